@@ -1,0 +1,59 @@
+# Shared build settings for every target of the project.
+function(sarvel_warnings target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+  endif()
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS_FIX QT_USE_QSTRINGBUILDER)
+endfunction()
+
+# sarvel_add_library(name SOURCES ... LIBS ...)
+function(sarvel_add_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  sarvel_warnings(${name})
+endfunction()
+
+# The corpus of real installer scripts lives beside the checkout.
+set(SARVEL_CORPUS_DIR "" CACHE PATH "Folder of sample installer scripts used by the tests")
+if(NOT SARVEL_CORPUS_DIR)
+  foreach(c "${PROJECT_SOURCE_DIR}/../shared/corpus" "/work/shared/corpus")
+    if(EXISTS "${c}")
+      get_filename_component(c "${c}" ABSOLUTE)
+      set(SARVEL_CORPUS_DIR "${c}" CACHE PATH "" FORCE)
+      break()
+    endif()
+  endforeach()
+endif()
+
+# sarvel_add_test(name SOURCES ... LIBS ... [GUI])
+# One Qt Test program, registered with CTest. Every test gets its own
+# XDG_CONFIG_HOME so it never touches the real user's files.
+function(sarvel_add_test name)
+  cmake_parse_arguments(A "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${A_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    SARVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    SARVEL_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    SARVEL_CORPUS_DIR="${SARVEL_CORPUS_DIR}")
+  sarvel_warnings(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set(env "QT_QPA_PLATFORM=offscreen" "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testhome/${name}/config"
+          "WINEDEBUG=-all")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+endfunction()
+
+# QScintilla for Qt 6 ships no CMake package on Debian; import it by hand.
+find_path(QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h
+  HINTS ${Qt6Core_INCLUDE_DIRS}/.. /usr/include/x86_64-linux-gnu/qt6 /usr/include/qt6)
+find_library(QSCINTILLA_LIBRARY NAMES qscintilla2_qt6)
+if(QSCINTILLA_INCLUDE_DIR AND QSCINTILLA_LIBRARY AND NOT TARGET QScintilla::QScintilla)
+  add_library(QScintilla::QScintilla UNKNOWN IMPORTED)
+  set_target_properties(QScintilla::QScintilla PROPERTIES
+    IMPORTED_LOCATION ${QSCINTILLA_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${QSCINTILLA_INCLUDE_DIR}
+    INTERFACE_LINK_LIBRARIES "Qt6::Widgets")
+endif()

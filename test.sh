@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up the machine (first time), builds everything and runs every test.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+./scripts/setup.sh
+./scripts/build.sh
+cd build
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@"
