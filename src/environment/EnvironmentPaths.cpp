@@ -1,0 +1,90 @@
+#include "EnvironmentPaths.h"
+
+#include "AppVersion.h"
+#include "CompilerLocation.h"
+#include "Folders.h"
+
+#include <QDir>
+
+namespace EnvironmentPaths {
+
+QString CommonAppData(QString *errorText)
+{
+    return Platform::ensureUserDataFolder(Platform::userDataFolder(), Platform::machineDataFolder(), errorText);
+}
+
+QString SettingsFile()
+{
+    return CommonAppData() + QStringLiteral("settings.ini");
+}
+
+QString FormsFile()
+{
+    return CommonAppData() + QStringLiteral("forms.ini");
+}
+
+QString HighlightInnoFile()
+{
+    return CommonAppData() + QStringLiteral("highlight_inno.ini");
+}
+
+QString HighlightPasFile()
+{
+    return CommonAppData() + QStringLiteral("highlight_pas.ini");
+}
+
+QString InnoSetupDirFromRegistry()
+{
+    return Platform::InnoSetupDirFromRegistry();
+}
+
+QString GetInnoToolsDir()
+{
+    return Platform::InnoToolsDirFromRegistry();
+}
+
+QString BundledCompilerDir()
+{
+    return Platform::bundledCompilerDir();
+}
+
+QString DefaultCompilerDir()
+{
+    const QString installed = InnoSetupDirFromRegistry();
+    return installed.isEmpty() ? BundledCompilerDir() : installed;
+}
+
+QString StartupCompilerDir(const QString &AStoredCompilerDir)
+{
+    if (AStoredCompilerDir.trimmed().isEmpty())
+        return DefaultCompilerDir();
+    const QString stored = QDir::cleanPath(AStoredCompilerDir);
+    if (stored == QDir::cleanPath(BundledCompilerDir())) {
+        const QString installed = InnoSetupDirFromRegistry();
+        if (!installed.isEmpty())
+            return installed;
+    }
+    return Platform::includeTrailingSeparator(AStoredCompilerDir);
+}
+
+QString TempDir()
+{
+    return Platform::tempFolder();
+}
+
+int AppBuild()
+{
+    return Platform::AppBuild();
+}
+
+void GetAppVersion(int &AMajor, int &AMinor, int &ARelease, int &ABuild)
+{
+    Platform::GetAppVersion(AMajor, AMinor, ARelease, ABuild);
+}
+
+QString GetAppVersionText()
+{
+    return Platform::GetAppVersionText();
+}
+
+} // namespace EnvironmentPaths
