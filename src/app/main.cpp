@@ -1,11 +1,16 @@
 #include <QApplication>
-#include <QLabel>
+
+#include "MainWindow.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sarvel"));
-    QLabel label(QObject::tr("Sarvel"));
-    label.show();
+    QApplication::setApplicationDisplayName(QStringLiteral("Sarvel"));
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    TfrmMain window(arguments);
+    window.show();
     return app.exec();
 }
