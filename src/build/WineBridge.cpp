@@ -1,0 +1,528 @@
+#include "WineBridge.h"
+
+#include "WineBridgeProtocol.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <cstring>
+
+#include <string>
+#include <type_traits>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+// The helper process with plain blocking pipes: every callback is a round
+// trip, so the fewer system calls per message the better.
+class TBridgeChannel {
+public:
+    ~TBridgeChannel() { finish(0); }
+
+#ifndef Q_OS_WIN
+    bool start(const QString &program, const QStringList &args, const QProcessEnvironment &env, QString *error)
+    {
+        if (!m_stderr.open()) {
+            *error = m_stderr.errorString();
+            return false;
+        }
+        int in[2], out[2];
+        if (pipe2(in, O_CLOEXEC) != 0)
+            return fail(error);
+        if (pipe2(out, O_CLOEXEC) != 0) {
+            ::close(in[0]);
+            ::close(in[1]);
+            return fail(error);
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, m_stderr.handle(), 2);
+        const QByteArray prog = QFile::encodeName(program);
+        QList<QByteArray> argBytes{prog};
+        for (const QString &a : args)
+            argBytes << QFile::encodeName(a);
+        std::vector<char *> argv;
+        for (QByteArray &a : argBytes)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        QList<QByteArray> envBytes;
+        for (const QString &e : env.toStringList())
+            envBytes << e.toLocal8Bit();
+        std::vector<char *> envp;
+        for (QByteArray &e : envBytes)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const int rc = posix_spawn(&m_pid, prog.constData(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        m_in = in[1];
+        m_out = out[0];
+        if (rc != 0) {
+            m_pid = -1;
+            *error = QString::fromLocal8Bit(strerror(rc));
+            return false;
+        }
+        signal(SIGPIPE, SIG_IGN); // a helper that went away must not end this program
+        return true;
+    }
+
+    bool running()
+    {
+        if (m_pid <= 0)
+            return false;
+        int status = 0;
+        const pid_t r = waitpid(m_pid, &status, WNOHANG);
+        if (r == 0)
+            return true;
+        if (r == m_pid)
+            m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        m_pid = -1;
+        return false;
+    }
+
+    bool write(const QByteArray &data)
+    {
+        const char *p = data.constData();
+        qsizetype left = data.size();
+        while (left > 0) {
+            const ssize_t n = ::write(m_in, p, size_t(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            p += n;
+            left -= n;
+        }
+        return true;
+    }
+
+    // >0 bytes read, 0 end of output, -1 timeout or failure.
+    qint64 read(char *buffer, qint64 size, int timeoutMs)
+    {
+        if (m_out < 0)
+            return 0;
+        if (timeoutMs >= 0) {
+            pollfd pfd{m_out, POLLIN, 0};
+            int r;
+            do
+                r = ::poll(&pfd, 1, timeoutMs);
+            while (r < 0 && errno == EINTR);
+            if (r <= 0)
+                return -1;
+        }
+        for (;;) {
+            const ssize_t n = ::read(m_out, buffer, size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            return n < 0 ? -1 : qint64(n);
+        }
+    }
+
+    // Gives a helper whose output ended a moment to be reaped.
+    void waitExit(int waitMs)
+    {
+        for (int waited = 0; running() && waited < waitMs; waited += 20)
+            ::usleep(20000);
+    }
+
+    void finish(int waitMs)
+    {
+        if (m_in >= 0) {
+            ::close(m_in);
+            m_in = -1;
+        }
+        if (m_out >= 0) {
+            ::close(m_out);
+            m_out = -1;
+        }
+        for (int waited = 0; m_pid > 0 && running() && waited < waitMs; waited += 20)
+            ::usleep(20000);
+        if (m_pid > 0 && running()) {
+            ::kill(m_pid, SIGKILL);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+    }
+#else
+    bool start(const QString &, const QStringList &, const QProcessEnvironment &, QString *error)
+    {
+        *error = QStringLiteral("the Wine bridge is not used on Windows");
+        return false;
+    }
+    bool running() { return false; }
+    void waitExit(int) {}
+    bool write(const QByteArray &) { return false; }
+    qint64 read(char *, qint64, int) { return 0; }
+    void finish(int) {}
+#endif
+
+    QByteArray stderrText()
+    {
+        m_stderr.seek(0);
+        return m_stderr.readAll();
+    }
+    int exitCode() const { return m_exitCode; }
+
+private:
+#ifndef Q_OS_WIN
+    bool fail(QString *error)
+    {
+        *error = QString::fromLocal8Bit(strerror(errno));
+        return false;
+    }
+    pid_t m_pid = -1;
+#endif
+    int m_in = -1;
+    int m_out = -1;
+    int m_exitCode = -1;
+    QTemporaryFile m_stderr;
+};
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("CompilerBackend", text); }
+
+QByteArray textField(const QByteArray &data, bool isNull)
+{
+    return QByteArray::fromStdString(wbp::field(data.constData(), size_t(data.size()), isNull));
+}
+
+QString lastLines(const QByteArray &text, int count)
+{
+    QStringList lines = QString::fromLocal8Bit(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() > count)
+        lines = lines.mid(lines.size() - count);
+    return lines.join(QStringLiteral(" | ")).trimmed();
+}
+
+// Length of an options text up to (not including) its closing NUL.
+template <typename Char>
+size_t optionsLength(const Char *o)
+{
+    if (!o)
+        return 0;
+    size_t n = 0;
+    while (o[n] != 0) {
+        while (o[n] != 0)
+            ++n;
+        ++n; // the item's NUL
+    }
+    return n;
+}
+
+} // namespace
+
+TWineBridgeBackend::TWineBridgeBackend(QString dllPath, QString machine, QString bridgeExe, QString loader,
+                                       QByteArray ansiCodePage)
+    : m_dllPath(std::move(dllPath)), m_machine(std::move(machine)), m_bridgeExe(std::move(bridgeExe)),
+      m_loader(std::move(loader)), m_ansiCodePage(std::move(ansiCodePage)), m_process(std::make_unique<TBridgeChannel>())
+{
+}
+
+TWineBridgeBackend::~TWineBridgeBackend()
+{
+    if (m_process->running())
+        m_process->write("Q\n");
+    m_process->finish(5000);
+}
+
+QString TWineBridgeBackend::description() const
+{
+    return tr("%1（%2，经 Wine 桥接 %3）").arg(QDir::toNativeSeparators(m_dllPath), m_machine, QDir::toNativeSeparators(m_bridgeExe));
+}
+
+QString TWineBridgeBackend::toWindowsPath(const QString &unixPath)
+{
+    if (unixPath.isEmpty())
+        return unixPath;
+    const bool trailing = unixPath.endsWith(QLatin1Char('/'));
+    QString abs = QDir::cleanPath(QFileInfo(unixPath).absoluteFilePath());
+    if (trailing && !abs.endsWith(QLatin1Char('/')))
+        abs += QLatin1Char('/');
+    abs.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return QStringLiteral("Z:") + abs;
+}
+
+QString TWineBridgeBackend::fromWindowsPath(const QString &windowsPath)
+{
+    QString p = windowsPath;
+    if (p.startsWith(QLatin1String("\\\\?\\unix\\"), Qt::CaseInsensitive))
+        return p.mid(8).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (p.startsWith(QLatin1String("\\\\?\\")))
+        p = p.mid(4);
+    if (p.size() < 2 || p.at(1) != QLatin1Char(':') || !p.at(0).isLetter())
+        return windowsPath;
+    const QChar drive = p.at(0).toLower();
+    QString rest = p.mid(2).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!rest.startsWith(QLatin1Char('/')))
+        rest.prepend(QLatin1Char('/'));
+    QString prefix = qEnvironmentVariable("WINEPREFIX");
+    if (prefix.isEmpty())
+        prefix = QDir::homePath() + QStringLiteral("/.wine");
+    const QFileInfo link(prefix + QStringLiteral("/dosdevices/") + drive + QLatin1Char(':'));
+    QString root;
+    if (link.isSymLink())
+        root = link.symLinkTarget();
+    else if (drive == QLatin1Char('z'))
+        root = QStringLiteral("/");
+    else
+        return windowsPath; // a drive this prefix does not map
+    while (root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    return root + rest;
+}
+
+bool TWineBridgeBackend::sendLine(const QByteArray &line)
+{
+    return m_process->write(line + '\n');
+}
+
+bool TWineBridgeBackend::readLine(QByteArray *line, int timeoutMs)
+{
+    for (;;) {
+        const qsizetype nl = m_buffer.indexOf('\n');
+        if (nl >= 0) {
+            *line = m_buffer.left(nl);
+            m_buffer.remove(0, nl + 1);
+            return true;
+        }
+        char chunk[65536];
+        const qint64 n = m_process->read(chunk, sizeof chunk, timeoutMs);
+        if (n <= 0)
+            return false;
+        m_buffer.append(chunk, n);
+    }
+}
+
+QString TWineBridgeBackend::failureText(const QString &what) const
+{
+    m_process->waitExit(2000);
+    const QByteArray err = m_process->stderrText();
+    const QString tail = lastLines(err, 4);
+    if (err.contains("32-bit emulation") || err.contains("wrong ELF class") || err.contains("wine32"))
+        return tr("%1: 这台机器上的 Wine 不能运行 32 位的 Windows 程序（%2）。内核不能运行 32 位程序的机器无法使用 32 位的 ISCmplr.dll；"
+                  "请使用自带的检查编译器。")
+            .arg(what, tail);
+    if (!m_process->running())
+        return tr("%1: Wine 桥接程序已退出（退出码 %2）%3").arg(what).arg(m_process->exitCode()).arg(tail.isEmpty() ? QString() : QStringLiteral(": ") + tail);
+    return tr("%1: Wine 桥接程序没有应答%2").arg(what, tail.isEmpty() ? QString() : QStringLiteral(": ") + tail);
+}
+
+bool TWineBridgeBackend::start(int timeoutMs, QString *errorText)
+{
+    const QString dllNative = QDir::toNativeSeparators(m_dllPath);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("WINEDEBUG")))
+        env.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+    // A new prefix must not stop to offer the Mono and Gecko installers.
+    if (!env.contains(QStringLiteral("WINEDLLOVERRIDES")))
+        env.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
+    QString startError;
+    if (!m_process->start(m_loader, {m_bridgeExe, toWindowsPath(m_dllPath)}, env, &startError)) {
+        *errorText = tr("无法运行编译器库 %1: 无法启动 Wine（%2）: %3").arg(dllNative, m_loader, startError);
+        return false;
+    }
+    QByteArray line;
+    if (!readLine(&line, timeoutMs)) {
+        m_process->finish(2000);
+        *errorText = failureText(tr("无法在 Wine 中运行编译器库 %1").arg(dllNative));
+        return false;
+    }
+    std::vector<std::string_view> f = wbp::splitFields(std::string_view(line.constData(), size_t(line.size())));
+    if (f[0] == "F") {
+        std::string msg;
+        wbp::textField(f.size() > 1 ? f[1] : std::string_view(), msg);
+        *errorText = tr("Wine 中无法载入编译器库 %1: %2").arg(dllNative, QString::fromStdString(msg));
+        m_process->finish(2000);
+        return false;
+    }
+    if (f[0] != "R" || f.size() < 3 || f[2].size() < 3) {
+        *errorText = tr("Wine 桥接程序 %1 的应答无效: %2").arg(QDir::toNativeSeparators(m_bridgeExe), QString::fromUtf8(line.left(200)));
+        return false;
+    }
+    m_hasGetVersion = f[2][0] == '1';
+    m_hasW = f[2][1] == '1';
+    m_hasA = f[2][2] == '1';
+    QStringList missing;
+    if (!m_hasGetVersion)
+        missing << QStringLiteral(ISC_ENTRY_GETVERSION);
+    if (!m_hasW && !m_hasA)
+        missing << QStringLiteral(ISC_ENTRY_COMPILEW " / " ISC_ENTRY_COMPILEA);
+    if (!missing.isEmpty()) {
+        *errorText = tr("编译器库 %1 缺少入口点 %2").arg(dllNative, missing.join(QStringLiteral(", ")));
+        return false;
+    }
+    if (!sendLine("V") || !readLine(&line, timeoutMs)) {
+        *errorText = failureText(tr("无法读取编译器库 %1 的版本").arg(dllNative));
+        return false;
+    }
+    f = wbp::splitFields(std::string_view(line.constData(), size_t(line.size())));
+    std::string title, version;
+    if (f[0] == "V" && f.size() >= 3) {
+        wbp::textField(f[1], title);
+        wbp::textField(f[2], version);
+    }
+    m_title = QByteArray::fromStdString(title);
+    m_versionText = QByteArray::fromStdString(version);
+    m_version.Title = m_title.constData();
+    m_version.Version = m_versionText.constData();
+    return true;
+}
+
+template <typename Char, typename Params, typename Data>
+int32_t TWineBridgeBackend::compile(const Params &params, bool unicode)
+{
+    using Str = std::basic_string<Char>;
+    QStringDecoder decoder(m_ansiCodePage.constData());
+    QStringEncoder encoder(m_ansiCodePage.constData());
+    auto toQString = [&](const Char *s) -> QString {
+        if constexpr (sizeof(Char) == 2)
+            return QString::fromUtf16(s);
+        else
+            return decoder.decode(QByteArrayView(s));
+    };
+    // Wire bytes of a text, and back to the library's own characters.
+    auto toWire = [&](const QString &s) -> QByteArray { return unicode ? s.toUtf8() : QByteArray(encoder.encode(s)); };
+    auto fromWire = [&](const std::string &s) -> Str {
+        if constexpr (sizeof(Char) == 2)
+            return QString::fromUtf8(s.data(), qsizetype(s.size())).toStdU16String();
+        else
+            return s;
+    };
+    auto pathFromWire = [&](const std::string &s) -> Str {
+        QString text = unicode ? QString::fromUtf8(s.data(), qsizetype(s.size())) : decoder.decode(QByteArrayView(s.data(), qsizetype(s.size())));
+        text = fromWindowsPath(text);
+        if constexpr (sizeof(Char) == 2)
+            return text.toStdU16String();
+        else
+            return QByteArray(encoder.encode(text)).toStdString();
+    };
+    auto fail = [&](const QString &what) {
+        const Str msg = [&] {
+            if constexpr (sizeof(Char) == 2)
+                return what.toStdU16String();
+            else
+                return QByteArray(encoder.encode(what)).toStdString();
+        }();
+        Data d{};
+        d.ErrorMsg = msg.c_str();
+        d.ErrorLine = 0;
+        params.CallbackProc(iscbNotifyError, &d, params.AppData);
+        return int32_t(isceCompileFailure);
+    };
+
+    if (!params.CallbackProc)
+        return isceInvalidParam;
+    if (!m_process->running())
+        return fail(failureText(tr("无法编译")));
+
+    QByteArray request = unicode ? "W\t" : "A\t";
+    const bool hasSource = params.SourcePath != nullptr;
+    request += textField(hasSource ? toWire(toWindowsPath(toQString(params.SourcePath))) : QByteArray(), !hasSource);
+    request += '\t';
+    const size_t optLen = optionsLength(params.Options);
+    QByteArray options;
+    if constexpr (sizeof(Char) == 2)
+        options = QString::fromUtf16(params.Options, qsizetype(optLen)).toUtf8();
+    else
+        options = QByteArray(params.Options, qsizetype(optLen));
+    request += textField(options, params.Options == nullptr);
+    if (!sendLine(request))
+        return fail(failureText(tr("无法编译")));
+
+    Str text1, text2, lineHolder;
+    QByteArray line;
+    for (;;) {
+        if (!readLine(&line, -1))
+            return fail(failureText(tr("编译中断")));
+        const std::vector<std::string_view> f = wbp::splitFields(std::string_view(line.constData(), size_t(line.size())));
+        if (f[0] == "E")
+            return f.size() > 1 ? int32_t(std::stol(std::string(f[1]))) : int32_t(isceCompileFailure);
+        if (f[0] != "C" || f.size() < 2)
+            return fail(tr("Wine 桥接程序的应答无效: %1").arg(QString::fromUtf8(line.left(200))));
+        const int32_t code = int32_t(std::stol(std::string(f[1])));
+        auto field = [&](size_t i) { return i < f.size() ? f[i] : std::string_view(); };
+        std::string s1, s2;
+        Data d{};
+        switch (code) {
+        case iscbReadScript:
+            break;
+        case iscbNotifyStatus:
+            if (wbp::textField(field(2), s1)) {
+                text1 = fromWire(s1);
+                d.StatusMsg = text1.c_str();
+            }
+            break;
+        case iscbNotifyIdle:
+            d.CompressProgress = uintptr_t(std::stoull(std::string(field(2).empty() ? "0" : field(2))));
+            d.CompressProgressMax = uintptr_t(std::stoull(std::string(field(3).empty() ? "0" : field(3))));
+            break;
+        case iscbNotifySuccess:
+            if (wbp::textField(field(2), s1)) {
+                text1 = pathFromWire(s1);
+                d.OutputExeFilename = text1.c_str();
+            }
+            break;
+        case iscbNotifyError:
+            if (wbp::textField(field(2), s1)) {
+                text1 = fromWire(s1);
+                d.ErrorMsg = text1.c_str();
+            }
+            if (wbp::textField(field(3), s2)) {
+                text2 = s2.empty() ? Str() : pathFromWire(s2);
+                d.ErrorFilename = text2.c_str();
+            }
+            d.ErrorLine = intptr_t(std::stoll(std::string(field(4).empty() ? "0" : field(4))));
+            break;
+        default:
+            break;
+        }
+        const int32_t answer = params.CallbackProc(code, &d, params.AppData) == iscrRequestAbort ? iscrRequestAbort : iscrSuccess;
+        QByteArray reply = answer == iscrRequestAbort ? "a\t1" : "a\t0";
+        if (code == iscbReadScript) {
+            reply += '\t';
+            if (d.LineRead) {
+                Str l(d.LineRead);
+                QByteArray wire;
+                if constexpr (sizeof(Char) == 2)
+                    wire = QString::fromStdU16String(l).toUtf8();
+                else
+                    wire = QByteArray(l.data(), qsizetype(l.size()));
+                reply += textField(wire, false);
+            } else {
+                reply += '-';
+            }
+        }
+        if (!sendLine(reply))
+            return fail(failureText(tr("编译中断")));
+    }
+}
+
+int32_t TWineBridgeBackend::compileScriptW(const TCompileScriptParamsW &params)
+{
+    if (!m_hasW)
+        return isceInvalidParam;
+    return compile<char16_t, TCompileScriptParamsW, TCompilerCallbackDataW>(params, true);
+}
+
+int32_t TWineBridgeBackend::compileScriptA(const TCompileScriptParamsA &params)
+{
+    if (!m_hasA)
+        return isceInvalidParam;
+    return compile<char, TCompileScriptParamsA, TCompilerCallbackDataA>(params, false);
+}

@@ -1,0 +1,1244 @@
+#include "CheckPreprocessor.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+namespace checkc {
+
+namespace {
+
+// The Inno Setup version whose preprocessor this one stands in for.
+constexpr int64_t kVerMajor = 6, kVerMinor = 4, kVerRelease = 1;
+
+int64_t encodeVer(int64_t a, int64_t b, int64_t c, int64_t d)
+{
+    return ((a & 0xFF) << 24) | ((b & 0xFF) << 16) | ((c & 0xFF) << 8) | (d & 0xFF);
+}
+
+bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool isIdentChar(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
+
+struct Unknowable {
+    std::string why;
+};
+
+} // namespace
+
+std::string Value::text() const
+{
+    switch (kind) {
+    case Int: return std::to_string(i);
+    case Str: return s;
+    case Unknown: return std::string(kUnknown);
+    default: return {};
+    }
+}
+
+// Expression evaluator over the preprocessor's macros.
+class ExprEval {
+public:
+    ExprEval(Preprocessor &pp, const std::string &src, int file, int line)
+        : m_pp(pp), m_s(src), m_file(file), m_line(line) {}
+
+    Value run()
+    {
+        Value v = comma();
+        skipBlanks();
+        if (m_p < m_s.size())
+            throw Unknowable{"无法解析的表达式: " + m_s};
+        return v;
+    }
+
+private:
+    void skipBlanks()
+    {
+        for (;;) {
+            while (m_p < m_s.size() && static_cast<unsigned char>(m_s[m_p]) <= 32)
+                ++m_p;
+            if (m_s.compare(m_p, 2, "/*") == 0) {
+                size_t e = m_s.find("*/", m_p + 2);
+                m_p = e == std::string::npos ? m_s.size() : e + 2;
+                continue;
+            }
+            // A trailing "; comment" ends the expression.
+            if (m_p < m_s.size() && m_s[m_p] == ';') {
+                m_p = m_s.size();
+            }
+            return;
+        }
+    }
+    bool peek(std::string_view op)
+    {
+        skipBlanks();
+        return m_s.compare(m_p, op.size(), op) == 0;
+    }
+    bool accept(std::string_view op)
+    {
+        if (!peek(op))
+            return false;
+        m_p += op.size();
+        return true;
+    }
+    void expect(std::string_view op)
+    {
+        if (!accept(op))
+            throw Unknowable{"无法解析的表达式: " + m_s};
+    }
+    std::string ident()
+    {
+        skipBlanks();
+        size_t b = m_p;
+        while (m_p < m_s.size() && isIdentChar(m_s[m_p]))
+            ++m_p;
+        return m_s.substr(b, m_p - b);
+    }
+
+    static bool truthy(const Value &v)
+    {
+        if (v.kind == Value::Int)
+            return v.i != 0;
+        if (v.kind == Value::Str)
+            return !v.s.empty();
+        return false;
+    }
+    static bool anyUnknown(const Value &a, const Value &b) { return a.kind == Value::Unknown || b.kind == Value::Unknown; }
+
+    Value comma()
+    {
+        Value v = assign();
+        while (accept(","))
+            v = assign();
+        return v;
+    }
+    Value assign()
+    {
+        skipBlanks();
+        size_t save = m_p;
+        if (m_p < m_s.size() && isIdentStart(m_s[m_p])) {
+            std::string name = ident();
+            skipBlanks();
+            static const char *ops[] = {"<<=", ">>=", "+=", "-=", "*=", "/=", "%=", "&=", "^=", "|="};
+            for (const char *op : ops) {
+                if (accept(op)) {
+                    assign();
+                    if (!m_noEval)
+                        m_pp.m_macros[lower(name)] = {Value::unknown(), false};
+                    return Value::unknown();
+                }
+            }
+            if (peek("=") && !peek("==")) {
+                ++m_p;
+                Value v = assign();
+                if (!m_noEval)
+                    m_pp.m_macros[lower(name)] = {v, false};
+                return v;
+            }
+        }
+        m_p = save;
+        return ternary();
+    }
+    Value ternary()
+    {
+        Value c = logicalOr();
+        if (!accept("?"))
+            return c;
+        bool known = c.kind != Value::Unknown;
+        bool t = truthy(c);
+        // Only the chosen branch runs; with an unknown condition neither does.
+        bool skipA = !known || !t, skipB = !known || t;
+        m_noEval += skipA;
+        Value a = assign();
+        m_noEval -= skipA;
+        expect(":");
+        m_noEval += skipB;
+        Value b = assign();
+        m_noEval -= skipB;
+        if (!known)
+            return Value::unknown();
+        return t ? a : b;
+    }
+    Value logicalOr()
+    {
+        Value v = logicalAnd();
+        while (peek("||")) {
+            m_p += 2;
+            bool shortCut = v.kind != Value::Unknown && truthy(v);
+            if (shortCut)
+                ++m_noEval;
+            Value r = logicalAnd();
+            if (shortCut) {
+                --m_noEval;
+                v = Value::ofInt(1);
+            } else if (r.kind != Value::Unknown && truthy(r)) {
+                v = Value::ofInt(1);
+            } else if (anyUnknown(v, r)) {
+                v = Value::unknown();
+            } else {
+                v = Value::ofInt(0);
+            }
+        }
+        return v;
+    }
+    Value logicalAnd()
+    {
+        Value v = bitOr();
+        while (peek("&&")) {
+            m_p += 2;
+            bool shortCut = v.kind != Value::Unknown && !truthy(v);
+            if (shortCut)
+                ++m_noEval;
+            Value r = bitOr();
+            if (shortCut) {
+                --m_noEval;
+                v = Value::ofInt(0);
+            } else if (r.kind != Value::Unknown && !truthy(r)) {
+                v = Value::ofInt(0);
+            } else if (anyUnknown(v, r)) {
+                v = Value::unknown();
+            } else {
+                v = Value::ofInt(1);
+            }
+        }
+        return v;
+    }
+    Value intOp(const Value &a, const Value &b, char op)
+    {
+        if (anyUnknown(a, b))
+            return Value::unknown();
+        if (a.kind == Value::Str || b.kind == Value::Str)
+            throw Unknowable{"运算符两边的类型不一致: " + m_s};
+        int64_t x = a.i, y = b.i;
+        switch (op) {
+        case '|': return Value::ofInt(x | y);
+        case '^': return Value::ofInt(x ^ y);
+        case '&': return Value::ofInt(x & y);
+        case '<': return Value::ofInt(y >= 0 && y < 64 ? x << y : 0);
+        case '>': return Value::ofInt(y >= 0 && y < 64 ? x >> y : 0);
+        case '-': return Value::ofInt(x - y);
+        case '*': return Value::ofInt(x * y);
+        case '/':
+        case '%':
+            if (y == 0)
+                throw Unknowable{"除数为零: " + m_s};
+            return Value::ofInt(op == '/' ? x / y : x % y);
+        }
+        return Value::unknown();
+    }
+    Value bitOr()
+    {
+        Value v = bitXor();
+        while (peek("|") && !peek("||")) {
+            ++m_p;
+            v = intOp(v, bitXor(), '|');
+        }
+        return v;
+    }
+    Value bitXor()
+    {
+        Value v = bitAnd();
+        while (peek("^")) {
+            ++m_p;
+            v = intOp(v, bitAnd(), '^');
+        }
+        return v;
+    }
+    Value bitAnd()
+    {
+        Value v = equality();
+        while (peek("&") && !peek("&&")) {
+            ++m_p;
+            v = intOp(v, equality(), '&');
+        }
+        return v;
+    }
+    // <0, 0, >0; strings compare ignoring case; void is 0 or "".
+    int compare(const Value &a, const Value &b)
+    {
+        bool strA = a.kind == Value::Str, strB = b.kind == Value::Str;
+        if (strA || strB) {
+            if ((strA && b.kind == Value::Int) || (strB && a.kind == Value::Int))
+                throw Unknowable{"比较的两边类型不一致: " + m_s};
+            std::string x = lower(a.s), y = lower(b.s);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        return a.i < b.i ? -1 : (a.i > b.i ? 1 : 0);
+    }
+    Value equality()
+    {
+        Value v = relational();
+        for (;;) {
+            bool eq;
+            if (accept("=="))
+                eq = true;
+            else if (accept("!="))
+                eq = false;
+            else
+                return v;
+            Value r = relational();
+            if (anyUnknown(v, r))
+                v = Value::unknown();
+            else
+                v = Value::ofInt((compare(v, r) == 0) == eq ? 1 : 0);
+        }
+    }
+    Value relational()
+    {
+        Value v = shift();
+        for (;;) {
+            std::string op;
+            if (accept("<="))
+                op = "<=";
+            else if (accept(">="))
+                op = ">=";
+            else if (peek("<") && !peek("<<") && accept("<"))
+                op = "<";
+            else if (peek(">") && !peek(">>") && accept(">"))
+                op = ">";
+            else
+                return v;
+            Value r = shift();
+            if (anyUnknown(v, r)) {
+                v = Value::unknown();
+                continue;
+            }
+            int c = compare(v, r);
+            bool res = op == "<" ? c < 0 : op == "<=" ? c <= 0 : op == ">" ? c > 0 : c >= 0;
+            v = Value::ofInt(res ? 1 : 0);
+        }
+    }
+    Value shift()
+    {
+        Value v = additive();
+        for (;;) {
+            if (peek("<<") && !peek("<<=")) {
+                m_p += 2;
+                v = intOp(v, additive(), '<');
+            } else if (peek(">>") && !peek(">>=")) {
+                m_p += 2;
+                v = intOp(v, additive(), '>');
+            } else {
+                return v;
+            }
+        }
+    }
+    Value additive()
+    {
+        Value v = multiplicative();
+        for (;;) {
+            if (peek("+") && !peek("++") && !peek("+=")) {
+                ++m_p;
+                Value r = multiplicative();
+                if (anyUnknown(v, r))
+                    v = Value::unknown();
+                else if (v.kind == Value::Str || r.kind == Value::Str) {
+                    if (v.kind == Value::Int || r.kind == Value::Int)
+                        throw Unknowable{"字符串与整数相加: " + m_s};
+                    v = Value::ofStr(v.s + r.s);
+                } else {
+                    v = Value::ofInt(v.i + r.i);
+                }
+            } else if (peek("-") && !peek("--") && !peek("-=")) {
+                ++m_p;
+                v = intOp(v, multiplicative(), '-');
+            } else {
+                return v;
+            }
+        }
+    }
+    Value multiplicative()
+    {
+        Value v = unary();
+        for (;;) {
+            char op = 0;
+            if (peek("*") && !peek("*="))
+                op = '*';
+            else if (peek("/") && !peek("/=") && !peek("/*"))
+                op = '/';
+            else if (peek("%") && !peek("%="))
+                op = '%';
+            if (!op)
+                return v;
+            ++m_p;
+            v = intOp(v, unary(), op);
+        }
+    }
+    Value unary()
+    {
+        if (accept("!")) {
+            Value v = unary();
+            if (v.kind == Value::Unknown)
+                return v;
+            return Value::ofInt(truthy(v) ? 0 : 1);
+        }
+        if (accept("~")) {
+            Value v = unary();
+            return v.kind == Value::Int ? Value::ofInt(~v.i) : Value::unknown();
+        }
+        if (peek("++") || peek("--")) {
+            m_p += 2;
+            unary();
+            return Value::unknown();
+        }
+        if (accept("-")) {
+            Value v = unary();
+            return v.kind == Value::Int ? Value::ofInt(-v.i) : Value::unknown();
+        }
+        if (accept("+"))
+            return unary();
+        return postfix();
+    }
+    Value postfix()
+    {
+        Value v = primary();
+        if (peek("++") || peek("--")) {
+            m_p += 2;
+            return Value::unknown();
+        }
+        return v;
+    }
+    Value stringLiteral()
+    {
+        char q = m_s[m_p++];
+        std::string out;
+        for (;;) {
+            if (m_p >= m_s.size())
+                throw Unknowable{"字符串没有结束: " + m_s};
+            char c = m_s[m_p++];
+            if (c == q) {
+                if (m_p < m_s.size() && m_s[m_p] == q) {
+                    out += q;
+                    ++m_p;
+                    continue;
+                }
+                break;
+            }
+            out += c;
+        }
+        return Value::ofStr(out);
+    }
+    Value primary()
+    {
+        skipBlanks();
+        if (m_p >= m_s.size())
+            throw Unknowable{"表达式不完整: " + m_s};
+        char c = m_s[m_p];
+        if (c == '(') {
+            ++m_p;
+            Value v = comma();
+            expect(")");
+            return v;
+        }
+        if (c == '"' || c == '\'')
+            return stringLiteral();
+        if (c >= '0' && c <= '9') {
+            size_t b = m_p;
+            int64_t v = 0;
+            if (m_s.compare(m_p, 2, "0x") == 0 || m_s.compare(m_p, 2, "0X") == 0) {
+                m_p += 2;
+                v = std::strtoll(m_s.c_str() + m_p, nullptr, 16);
+                while (m_p < m_s.size() && std::isxdigit(static_cast<unsigned char>(m_s[m_p])))
+                    ++m_p;
+            } else {
+                while (m_p < m_s.size() && m_s[m_p] >= '0' && m_s[m_p] <= '9')
+                    ++m_p;
+                v = std::strtoll(m_s.substr(b, m_p - b).c_str(), nullptr, 10);
+            }
+            while (m_p < m_s.size() && (m_s[m_p] == 'L' || m_s[m_p] == 'U' || m_s[m_p] == 'l' || m_s[m_p] == 'u'))
+                ++m_p;
+            return Value::ofInt(v);
+        }
+        if (c == '@') {
+            ++m_p;
+            ident();
+            return Value::unknown();
+        }
+        if (!isIdentStart(c))
+            throw Unknowable{"无法解析的表达式: " + m_s};
+        std::string name = ident();
+        std::string key = lower(name);
+        if (key == "defined") {
+            bool paren = accept("(");
+            std::string what = ident();
+            if (paren)
+                expect(")");
+            if (what.empty())
+                throw Unknowable{"Defined 缺少名称: " + m_s};
+            return Value::ofInt(m_pp.isDefined(what) ? 1 : 0);
+        }
+        if (accept("(")) {
+            std::vector<Value> args;
+            if (!accept(")")) {
+                do {
+                    args.push_back(assign());
+                } while (accept(","));
+                expect(")");
+            }
+            return call(name, args);
+        }
+        if (accept("[")) {
+            comma();
+            expect("]");
+            return Value::unknown();
+        }
+        return variable(name);
+    }
+
+    Value variable(const std::string &name)
+    {
+        std::string key = lower(name);
+        auto it = m_pp.m_macros.find(key);
+        if (it != m_pp.m_macros.end()) {
+            if (it->second.function)
+                return m_noEval ? Value::unknown() : fail("无法求值用户函数 " + name);
+            return it->second.value;
+        }
+        if (key == "ver" || key == "preprocver")
+            return Value::ofInt(encodeVer(kVerMajor, kVerMinor, kVerRelease, 0));
+        if (key == "ispp_invoked" || key == "windows" || key == "unicode" || key == "__win32__")
+            return Value();
+        if (key == "true" || key == "yes")
+            return Value::ofInt(1);
+        if (key == "false" || key == "no")
+            return Value::ofInt(0);
+        if (key == "null" || key == "void")
+            return Value();
+        if (key == "maxint")
+            return Value::ofInt(0x7FFFFFFFFFFFFFFFLL);
+        if (key == "minint")
+            return Value::ofInt(-0x7FFFFFFFFFFFFFFFLL - 1);
+        if (key == "sourcepath")
+            return Value::ofStr(pathToUtf8(m_pp.m_ctx.sourceDir));
+        if (key == "compilerpath")
+            return Value::ofStr(pathToUtf8(m_pp.m_ctx.compilerDir));
+        if (key == "newline")
+            return Value::ofStr("\r\n");
+        if (key == "tab")
+            return Value::ofStr("\t");
+        if (key == "__line__")
+            return Value::ofInt(m_line);
+        if (key == "__counter__")
+            return Value::ofInt(m_pp.m_counter++);
+        if (key == "__dir__")
+            return Value::ofStr(pathToUtf8(m_pp.currentDir(m_file)));
+        if (key == "__pathfilename__")
+            return Value::ofStr(m_file == 0 ? std::string() : m_pp.m_files[m_file]);
+        if (key == "__filename__" || key == "__file__")
+            return Value::ofStr(m_file == 0 ? std::string() : pathToUtf8(pathFromUtf8(m_pp.m_files[m_file]).filename()));
+        return m_noEval ? Value::unknown() : fail("未知的名称 " + name);
+    }
+
+    Value fail(const std::string &why)
+    {
+        throw Unknowable{why};
+    }
+
+    static std::string str(const Value &v) { return v.kind == Value::Int ? std::to_string(v.i) : v.s; }
+    static bool isSep(char c) { return c == '\\' || c == '/'; }
+
+    Value call(const std::string &name, const std::vector<Value> &args)
+    {
+        if (m_noEval)
+            return Value::unknown();
+        for (const Value &a : args)
+            if (a.kind == Value::Unknown)
+                return Value::unknown();
+        std::string f = lower(name);
+        auto argS = [&](size_t i) { return i < args.size() ? str(args[i]) : std::string(); };
+        auto argI = [&](size_t i, int64_t def) {
+            if (i >= args.size())
+                return def;
+            if (args[i].kind == Value::Str)
+                return static_cast<int64_t>(std::strtoll(args[i].s.c_str(), nullptr, 10));
+            return args[i].kind == Value::Int ? args[i].i : int64_t(0);
+        };
+        if (f == "encodever")
+            return Value::ofInt(encodeVer(argI(0, 0), argI(1, 0), argI(2, 0), argI(3, 0)));
+        if (f == "decodever") {
+            int64_t v = argI(0, 0), digits = argI(1, 3);
+            std::string out;
+            for (int k = 0; k < digits && k < 4; ++k) {
+                if (k)
+                    out += '.';
+                out += std::to_string((v >> (24 - 8 * k)) & 0xFF);
+            }
+            return Value::ofStr(out);
+        }
+        if (f == "str")
+            return Value::ofStr(argS(0));
+        if (f == "int") {
+            if (!args.empty() && args[0].kind == Value::Str) {
+                char *end = nullptr;
+                std::string t = trim(args[0].s);
+                long long v = std::strtoll(t.c_str(), &end, 10);
+                if (t.empty() || *end)
+                    return args.size() > 1 ? args[1] : fail("无法转换为整数: " + t);
+                return Value::ofInt(v);
+            }
+            return Value::ofInt(argI(0, 0));
+        }
+        if (f == "len")
+            return Value::ofInt(static_cast<int64_t>(argS(0).size()));
+        if (f == "pos" || f == "rpos") {
+            std::string sub = argS(0), s = argS(1);
+            size_t p = f == "pos" ? s.find(sub) : s.rfind(sub);
+            return Value::ofInt(p == std::string::npos ? 0 : static_cast<int64_t>(p) + 1);
+        }
+        if (f == "copy") {
+            std::string s = argS(0);
+            int64_t idx = argI(1, 1), cnt = argI(2, static_cast<int64_t>(s.size()));
+            if (idx < 1)
+                idx = 1;
+            if (idx > static_cast<int64_t>(s.size()) || cnt <= 0)
+                return Value::ofStr("");
+            return Value::ofStr(s.substr(static_cast<size_t>(idx - 1), static_cast<size_t>(cnt)));
+        }
+        if (f == "lowercase")
+            return Value::ofStr(lower(argS(0)));
+        if (f == "uppercase") {
+            std::string s = argS(0);
+            for (char &c : s)
+                if (c >= 'a' && c <= 'z')
+                    c = char(c - 'a' + 'A');
+            return Value::ofStr(s);
+        }
+        if (f == "sametext")
+            return Value::ofInt(iequals(argS(0), argS(1)) ? 1 : 0);
+        if (f == "samestr")
+            return Value::ofInt(argS(0) == argS(1) ? 1 : 0);
+        if (f == "yesno")
+            return Value::ofInt(iequals(argS(0), "yes") || iequals(argS(0), "true") || argS(0) == "1" ? 1 : 0);
+        if (f == "trim")
+            return Value::ofStr(trim(argS(0)));
+        if (f == "fileexists" || f == "direxists") {
+            std::error_code ec;
+            fs::path p = scriptPath(argS(0), m_pp.m_ctx.sourceDir);
+            bool ok = f == "fileexists" ? fs::is_regular_file(p, ec) : fs::is_directory(p, ec);
+            return Value::ofInt(ok ? 1 : 0);
+        }
+        if (f == "getenv" || f == "readenv") {
+            const char *v = std::getenv(argS(0).c_str());
+            return Value::ofStr(v ? v : "");
+        }
+        if (f == "addbackslash") {
+            std::string s = argS(0);
+            if (!s.empty() && !isSep(s.back()))
+                s += '\\';
+            return Value::ofStr(s);
+        }
+        if (f == "removebackslash" || f == "removebackslashunlessroot") {
+            std::string s = argS(0);
+            if (s.size() > 1 && isSep(s.back()) && !(s.size() == 3 && s[1] == ':'))
+                s.pop_back();
+            return Value::ofStr(s);
+        }
+        auto lastSep = [](const std::string &s) {
+            size_t p = s.find_last_of("\\/:");
+            return p;
+        };
+        if (f == "extractfilepath" || f == "extractfiledir") {
+            std::string s = argS(0);
+            size_t p = lastSep(s);
+            if (p == std::string::npos)
+                return Value::ofStr("");
+            return Value::ofStr(f == "extractfilepath" || s[p] == ':' ? s.substr(0, p + 1) : s.substr(0, p));
+        }
+        if (f == "extractfilename") {
+            std::string s = argS(0);
+            size_t p = lastSep(s);
+            return Value::ofStr(p == std::string::npos ? s : s.substr(p + 1));
+        }
+        if (f == "extractfileext" || f == "removefileext" || f == "changefileext") {
+            std::string s = argS(0);
+            size_t sep = lastSep(s), dot = s.rfind('.');
+            bool has = dot != std::string::npos && (sep == std::string::npos || dot > sep);
+            if (f == "extractfileext")
+                return Value::ofStr(has ? s.substr(dot + 1) : std::string());
+            std::string base = has ? s.substr(0, dot) : s;
+            if (f == "removefileext")
+                return Value::ofStr(base);
+            std::string ext = argS(1);
+            return Value::ofStr(ext.empty() ? base : base + "." + ext);
+        }
+        if (f == "stringchange") {
+            std::string s = argS(0), from = argS(1), to = argS(2);
+            if (from.empty())
+                return Value::ofStr(s);
+            std::string out;
+            size_t i = 0;
+            for (size_t p; (p = s.find(from, i)) != std::string::npos; i = p + from.size())
+                out += s.substr(i, p - i) + to;
+            out += s.substr(i);
+            return Value::ofStr(out);
+        }
+        if (f == "addquotes") {
+            std::string s = argS(0);
+            if (s.find(' ') != std::string::npos && s.find('"') == std::string::npos)
+                s = "\"" + s + "\"";
+            return Value::ofStr(s);
+        }
+        if (f == "format") {
+            std::string fmt = argS(0), out;
+            size_t next = 1;
+            for (size_t i = 0; i < fmt.size(); ++i) {
+                if (fmt[i] != '%') {
+                    out += fmt[i];
+                    continue;
+                }
+                size_t j = i + 1;
+                while (j < fmt.size() && (std::isdigit(static_cast<unsigned char>(fmt[j])) || fmt[j] == '-' || fmt[j] == '.'))
+                    ++j;
+                if (j >= fmt.size())
+                    break;
+                char conv = static_cast<char>(std::tolower(static_cast<unsigned char>(fmt[j])));
+                if (conv == '%') {
+                    out += '%';
+                } else if (conv == 's' || conv == 'd' || conv == 'u') {
+                    if (next >= args.size())
+                        return fail("Format 的参数不够: " + fmt);
+                    out += str(args[next++]);
+                } else {
+                    return fail("Format 不支持的格式: " + fmt);
+                }
+                i = j;
+            }
+            return Value::ofStr(out);
+        }
+        if (f == "min" || f == "max") {
+            int64_t r = argI(0, 0);
+            for (size_t i = 1; i < args.size(); ++i)
+                r = f == "min" ? std::min(r, argI(i, 0)) : std::max(r, argI(i, 0));
+            return Value::ofInt(r);
+        }
+        if (f == "power") {
+            int64_t x = argI(0, 0), p = argI(1, 2), r = 1;
+            for (int64_t k = 0; k < p && k < 64; ++k)
+                r *= x;
+            return Value::ofInt(r);
+        }
+        if (f == "iswin64")
+            return Value::ofInt(1);
+        if (f == "message") {
+            if (m_pp.m_ctx.message)
+                m_pp.m_ctx.message(argS(0));
+            return Value();
+        }
+        if (f == "warning") {
+            m_pp.warn(argS(0), m_file, m_line);
+            return Value();
+        }
+        if (f == "error") {
+            if (m_pp.uncertain())
+                return fail("Error(" + argS(0) + ")");
+            throw CompileError(argS(0), m_file, m_line);
+        }
+        return fail("无法求值的函数 " + name);
+    }
+
+    Preprocessor &m_pp;
+    const std::string &m_s;
+    size_t m_p = 0;
+    int m_file;
+    int m_line;
+    int m_noEval = 0;
+};
+
+Preprocessor::Preprocessor(PreprocessorContext ctx) : m_ctx(std::move(ctx)) {}
+
+std::vector<std::string> readTextFileLines(const fs::path &path, bool *ok)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    if (!in) {
+        *ok = false;
+        return lines;
+    }
+    *ok = true;
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (data.size() >= 3 && data.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        data.erase(0, 3);
+    } else if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF
+               && static_cast<unsigned char>(data[1]) == 0xFE) {
+        std::u16string w;
+        for (size_t i = 2; i + 1 < data.size(); i += 2)
+            w += char16_t(static_cast<unsigned char>(data[i]) | (static_cast<unsigned char>(data[i + 1]) << 8));
+        data = utf16ToUtf8(w);
+    }
+    std::string cur;
+    for (char c : data) {
+        if (c == '\n') {
+            if (!cur.empty() && cur.back() == '\r')
+                cur.pop_back();
+            lines.push_back(std::move(cur));
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) {
+        if (cur.back() == '\r')
+            cur.pop_back();
+        lines.push_back(std::move(cur));
+    }
+    return lines;
+}
+
+std::vector<SourceLine> Preprocessor::run(const std::vector<std::string> &mainLines)
+{
+    m_files = {std::string()};
+    m_out.clear();
+    m_conds.clear();
+    processFile(mainLines, 0, 0);
+    if (!m_conds.empty())
+        throw CompileError("#if 没有对应的 #endif", m_conds.back().file, m_conds.back().line);
+    return std::move(m_out);
+}
+
+bool Preprocessor::active() const { return m_conds.empty() || m_conds.back().active; }
+
+bool Preprocessor::uncertain() const
+{
+    for (const Cond &c : m_conds)
+        if (c.uncertain)
+            return true;
+    return false;
+}
+
+void Preprocessor::warn(const std::string &msg, int file, int line)
+{
+    if (m_ctx.warning)
+        m_ctx.warning(msg, file, line);
+}
+
+bool Preprocessor::isDefined(const std::string &name) const
+{
+    std::string key = lower(name);
+    if (m_macros.count(key))
+        return true;
+    static const char *predefined[] = {"ver", "preprocver", "ispp_invoked", "windows", "unicode", "__win32__",
+                                       "sourcepath", "compilerpath", "newline", "tab", "__line__", "__counter__",
+                                       "__filename__", "__file__", "__dir__", "__pathfilename__", "__include__"};
+    for (const char *p : predefined)
+        if (key == p)
+            return true;
+    return false;
+}
+
+fs::path Preprocessor::currentDir(int file) const
+{
+    if (file == 0)
+        return m_ctx.sourceDir;
+    return pathFromUtf8(m_files[file]).parent_path();
+}
+
+void Preprocessor::processFile(const std::vector<std::string> &lines, int file, int depth)
+{
+    size_t condDepth = m_conds.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int lineNo = static_cast<int>(i) + 1;
+        std::string text = lines[i];
+        // A blank and a backslash at the end join the next line.
+        while (text.size() >= 2 && text.back() == '\\' && (text[text.size() - 2] == ' ' || text[text.size() - 2] == '\t')
+               && i + 1 < lines.size()) {
+            text.pop_back();
+            text += lines[++i];
+        }
+        m_curFile = file;
+        m_curLine = lineNo;
+        std::string t = trimLeft(text);
+        if (!t.empty() && t[0] == '#') {
+            directive(t.substr(1), file, lineNo, depth);
+            continue;
+        }
+        if (m_inSub || !active())
+            continue;
+        if (t.compare(0, 2, "//") == 0)
+            continue;
+        if (!t.empty() && t[0] != ';' && text.find("{#") != std::string::npos)
+            text = expandInline(text, file, lineNo);
+        m_out.push_back({text, file, lineNo, uncertain()});
+    }
+    if (file != 0 && m_conds.size() > condDepth)
+        throw CompileError("#if 没有对应的 #endif", m_conds.back().file, m_conds.back().line);
+}
+
+Value Preprocessor::evaluate(const std::string &expr, int file, int line, std::string *why)
+{
+    try {
+        ExprEval e(*this, expr, file, line);
+        return e.run();
+    } catch (const Unknowable &u) {
+        if (why)
+            *why = u.why;
+        return Value::unknown();
+    }
+}
+
+bool Preprocessor::condition(const std::string &expr, int file, int line, bool *known)
+{
+    std::string why;
+    Value v = evaluate(expr, file, line, &why);
+    if (v.kind == Value::Unknown) {
+        *known = false;
+        warn("无法求值条件 \"" + trim(expr) + "\"" + (why.empty() ? std::string() : "（" + why + "）")
+                 + "，按成立处理",
+             file, line);
+        m_incomplete = true;
+        return true;
+    }
+    *known = true;
+    if (v.kind == Value::Int)
+        return v.i != 0;
+    if (v.kind == Value::Str)
+        return !v.s.empty();
+    return false;
+}
+
+void Preprocessor::directive(const std::string &body, int file, int line, int depth)
+{
+    std::string b = trimLeft(body);
+    std::string name, rest;
+    static const std::pair<char, const char *> shortForms[] = {
+        {':', "define"}, {'+', "include"}, {'=', "emit"}, {'!', "expr"}, {'?', "if"}, {'^', "else"}, {'.', "endif"}, {'%', "env"}};
+    bool shortForm = false;
+    for (const auto &sf : shortForms) {
+        if (!b.empty() && b[0] == sf.first) {
+            name = sf.second;
+            rest = b.substr(1);
+            shortForm = true;
+            break;
+        }
+    }
+    if (!shortForm) {
+        size_t p = 0;
+        while (p < b.size() && isIdentChar(b[p]))
+            ++p;
+        name = lower(b.substr(0, p));
+        rest = b.substr(p);
+    }
+    rest = trim(rest);
+
+    // Conditionals are tracked even inside skipped blocks.
+    if (name == "if" || name == "ifdef" || name == "ifndef" || name == "ifexist" || name == "ifnexist") {
+        Cond c;
+        c.outerActive = active() && !m_inSub;
+        c.file = file;
+        c.line = line;
+        if (!c.outerActive) {
+            c.active = false;
+            c.anyTaken = true;
+        } else {
+            bool known = true, value;
+            if (name == "ifdef" || name == "ifndef") {
+                std::string id = trim(rest);
+                if (id.empty())
+                    throw CompileError("#" + name + " 缺少名称", file, line);
+                value = isDefined(id) == (name == "ifdef");
+            } else if (name == "ifexist" || name == "ifnexist") {
+                std::string why;
+                Value v = evaluate(rest, file, line, &why);
+                if (v.kind == Value::Unknown) {
+                    known = false;
+                    value = true;
+                    warn("无法求值 #" + name + " 的文件名，按成立处理", file, line);
+                    m_incomplete = true;
+                } else {
+                    std::error_code ec;
+                    bool exists = fs::exists(scriptPath(v.text(), currentDir(file)), ec);
+                    value = exists == (name == "ifexist");
+                }
+            } else {
+                value = condition(rest, file, line, &known);
+            }
+            c.active = value;
+            c.anyTaken = value;
+            c.uncertain = !known;
+        }
+        m_conds.push_back(c);
+        return;
+    }
+    if (name == "elif") {
+        if (m_conds.empty())
+            throw CompileError("#elif 没有对应的 #if", file, line);
+        Cond &c = m_conds.back();
+        if (c.elseSeen)
+            throw CompileError("#elif 出现在 #else 之后", file, line);
+        if (!c.outerActive || c.anyTaken) {
+            c.active = false;
+            return;
+        }
+        bool known = true;
+        bool value = condition(rest, file, line, &known);
+        c.active = value;
+        c.anyTaken = value;
+        c.uncertain = c.uncertain || !known;
+        return;
+    }
+    if (name == "else") {
+        if (m_conds.empty())
+            throw CompileError("#else 没有对应的 #if", file, line);
+        Cond &c = m_conds.back();
+        if (c.elseSeen)
+            throw CompileError("同一个 #if 有多个 #else", file, line);
+        c.elseSeen = true;
+        c.active = c.outerActive && !c.anyTaken;
+        c.anyTaken = true;
+        return;
+    }
+    if (name == "endif") {
+        if (m_conds.empty())
+            throw CompileError("#endif 没有对应的 #if", file, line);
+        m_conds.pop_back();
+        return;
+    }
+    if (name == "endsub") {
+        m_inSub = false;
+        return;
+    }
+    if (!active() || m_inSub)
+        return;
+
+    if (name == "define") {
+        define(rest, file, line);
+    } else if (name == "undef") {
+        std::vector<std::string> words = splitBlanks(rest);
+        if (!words.empty()) {
+            std::string id = words.back();
+            m_macros.erase(lower(id));
+        }
+    } else if (name == "include") {
+        include(rest, file, line, depth);
+    } else if (name == "error") {
+        if (uncertain())
+            warn("#error " + rest + "（所在的条件无法求值，未作为错误处理）", file, line);
+        else
+            throw CompileError(rest.empty() ? std::string("#error") : rest, file, line);
+    } else if (name == "pragma") {
+        std::vector<std::string> words = splitBlanks(rest);
+        std::string kind = words.empty() ? std::string() : lower(words[0]);
+        std::string arg = trim(rest.substr(std::min(rest.size(), kind.size())));
+        if (kind == "message" || kind == "warning" || kind == "error") {
+            std::string why;
+            Value v = evaluate(arg, file, line, &why);
+            std::string msg = v.kind == Value::Unknown ? arg : v.text();
+            if (kind == "message") {
+                if (m_ctx.message)
+                    m_ctx.message(msg);
+            } else if (kind == "warning" || uncertain() || v.kind == Value::Unknown) {
+                warn(msg, file, line);
+            } else {
+                throw CompileError(msg, file, line);
+            }
+        }
+        // Other pragmas change options this checker does not need.
+    } else if (name == "emit" || name == "echo" || name == "env") {
+        std::string why;
+        Value v = name == "env" ? Value::ofStr([&] {
+            const char *e = std::getenv(trim(rest).c_str());
+            return std::string(e ? e : "");
+        }())
+                                : evaluate(rest, file, line, &why);
+        if (v.kind == Value::Unknown) {
+            warn("无法求值 #" + name + " " + rest + (why.empty() ? std::string() : "（" + why + "）") + "，已跳过", file,
+                 line);
+            m_incomplete = true;
+        } else {
+            m_out.push_back({v.text(), file, line, uncertain()});
+        }
+    } else if (name == "expr" || name == "call") {
+        std::string why;
+        Value v = evaluate(rest, file, line, &why);
+        if (v.kind == Value::Unknown) {
+            warn("无法执行 #" + name + " " + trim(rest.substr(0, rest.find('('))) + (why.empty() ? std::string() : "（" + why + "）")
+                     + "，已跳过",
+                 file, line);
+            m_incomplete = true;
+        }
+    } else if (name == "sub") {
+        m_inSub = true;
+        warn("检查编译器不执行 #sub 过程，已跳过", file, line);
+        m_incomplete = true;
+    } else if (name == "preproc") {
+        // Only the full preprocessor is offered.
+    } else if (name == "dim" || name == "redim" || name == "for" || name == "insert" || name == "append"
+               || name == "file") {
+        warn("检查编译器不执行 #" + name + "，已跳过", file, line);
+        m_incomplete = true;
+    } else {
+        throw CompileError("未知的预处理指令: #" + (name.empty() ? trim(body) : name), file, line);
+    }
+}
+
+void Preprocessor::define(const std::string &rest, int file, int line)
+{
+    std::string r = rest;
+    for (const char *vis : {"private", "protected", "public"}) {
+        std::vector<std::string> words = splitBlanks(r);
+        if (!words.empty() && iequals(words[0], vis)) {
+            r = trim(r.substr(r.find(words[0]) + words[0].size()));
+            break;
+        }
+    }
+    size_t p = 0;
+    while (p < r.size() && isIdentChar(r[p]))
+        ++p;
+    std::string name = r.substr(0, p);
+    if (name.empty()) {
+        if (r.empty())
+            return; // "#define private" only sets the default visibility
+        throw CompileError("#define 缺少名称", file, line);
+    }
+    std::string key = lower(name);
+    if (p < r.size() && r[p] == '(') {
+        m_macros[key] = {Value::unknown(), true};
+        return;
+    }
+    std::string expr = trim(r.substr(p));
+    if (!expr.empty() && expr[0] == '[') {
+        warn("检查编译器不处理数组 " + name + "，已跳过", file, line);
+        m_macros[key] = {Value::unknown(), false};
+        return;
+    }
+    if (!expr.empty() && expr[0] == '=' && (expr.size() < 2 || expr[1] != '='))
+        expr = trim(expr.substr(1));
+    if (expr.empty()) {
+        m_macros[key] = {Value(), false};
+        return;
+    }
+    std::string why;
+    Value v = evaluate(expr, file, line, &why);
+    if (v.kind == Value::Unknown)
+        warn("无法求值 " + name + " 的定义" + (why.empty() ? std::string() : "（" + why + "）") + "，其值不作检查", file, line);
+    m_macros[key] = {v, false};
+}
+
+void Preprocessor::include(const std::string &rest, int file, int line, int depth)
+{
+    std::string name;
+    bool angle = !rest.empty() && rest[0] == '<';
+    if (angle) {
+        size_t e = rest.find('>');
+        name = rest.substr(1, e == std::string::npos ? std::string::npos : e - 1);
+    } else {
+        std::string why;
+        Value v = evaluate(rest, file, line, &why);
+        if (v.kind == Value::Unknown) {
+            warn("无法求值包含文件名 " + rest + "，已跳过", file, line);
+            m_incomplete = true;
+            return;
+        }
+        name = v.text();
+    }
+    if (trim(name).empty())
+        throw CompileError("#include 缺少文件名", file, line);
+    std::vector<fs::path> candidates;
+    if (startsWithI(name, "compiler:")) {
+        candidates.push_back(scriptPath(name.substr(9), m_ctx.compilerDir));
+    } else {
+        if (!angle)
+            candidates.push_back(scriptPath(name, currentDir(file)));
+        candidates.push_back(scriptPath(name, m_ctx.sourceDir));
+        candidates.push_back(scriptPath(name, m_ctx.compilerDir));
+    }
+    for (const fs::path &c : candidates) {
+        std::error_code ec;
+        if (!fs::is_regular_file(c, ec))
+            continue;
+        if (depth >= 32)
+            throw CompileError("包含文件嵌套过深: " + name, file, line);
+        bool ok = false;
+        std::vector<std::string> lines = readTextFileLines(c, &ok);
+        if (!ok)
+            throw CompileError("无法读取包含文件: " + pathToUtf8(c), file, line);
+        m_files.push_back(pathToUtf8(c));
+        int index = static_cast<int>(m_files.size()) - 1;
+        processFile(lines, index, depth + 1);
+        m_curFile = file;
+        m_curLine = line;
+        return;
+    }
+    throw CompileError("找不到包含文件: " + name, file, line);
+}
+
+std::string Preprocessor::expandInline(const std::string &text, int file, int line)
+{
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t s = text.find("{#", i);
+        if (s == std::string::npos) {
+            out += text.substr(i);
+            break;
+        }
+        out += text.substr(i, s - i);
+        // Find the closing brace outside quotes.
+        size_t p = s + 2;
+        char quote = 0;
+        int nest = 0;
+        for (; p < text.size(); ++p) {
+            char c = text[p];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '{') {
+                ++nest;
+            } else if (c == '}') {
+                if (nest == 0)
+                    break;
+                --nest;
+            }
+        }
+        if (p >= text.size())
+            throw CompileError("内联预处理指令缺少右花括号 }", file, line);
+        std::string inner = trim(text.substr(s + 2, p - s - 2));
+        i = p + 1;
+
+        size_t w = 0;
+        while (w < inner.size() && isIdentChar(inner[w]))
+            ++w;
+        std::string word = lower(inner.substr(0, w));
+        bool wordIsDirective = w < inner.size() ? (inner[w] == ' ' || inner[w] == '\t') : false;
+        std::string arg = trim(inner.substr(w));
+        if (!inner.empty() && (inner[0] == '=' || inner[0] == ':' || inner[0] == '!' || inner[0] == '%')) {
+            word = inner[0] == '=' ? "emit" : inner[0] == ':' ? "define" : inner[0] == '!' ? "expr" : "env";
+            wordIsDirective = true;
+            arg = trim(inner.substr(1));
+        }
+        Value v;
+        std::string why;
+        if (wordIsDirective && (word == "emit" || word == "echo")) {
+            v = evaluate(arg, file, line, &why);
+        } else if (wordIsDirective && word == "define") {
+            define(arg, file, line);
+            continue;
+        } else if (wordIsDirective && word == "undef") {
+            m_macros.erase(lower(arg));
+            continue;
+        } else if (wordIsDirective && (word == "expr" || word == "call")) {
+            evaluate(arg, file, line, &why);
+            continue;
+        } else if (wordIsDirective && word == "env") {
+            const char *e = std::getenv(arg.c_str());
+            v = Value::ofStr(e ? e : "");
+        } else if (wordIsDirective
+                   && (word == "file" || word == "if" || word == "ifdef" || word == "ifndef" || word == "elif"
+                       || word == "else" || word == "endif" || word == "for" || word == "pragma" || word == "error")) {
+            why = "检查编译器不执行内联的 #" + word;
+            v = Value::unknown();
+            m_incomplete = m_incomplete || word != "file";
+        } else {
+            v = evaluate(inner, file, line, &why);
+        }
+        if (v.kind == Value::Unknown)
+            warn("无法展开 {#" + inner + "}" + (why.empty() ? std::string() : "（" + why + "）") + "，该值不作检查", file,
+                 line);
+        out += v.text();
+    }
+    return out;
+}
+
+} // namespace checkc

@@ -1,0 +1,103 @@
+// The preprocessor forms the check compiler understands: #define, #undef,
+// {#...}, #include, #if/#ifdef/#ifndef/#ifexist/#ifnexist/#elif/#else/#endif,
+// #error, #pragma message/warning/error, #emit, #expr/#call. Whatever it
+// cannot evaluate becomes a warning and an "unknown" value, never an error.
+#pragma once
+
+#include "CheckText.h"
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace checkc {
+
+struct SourceLine {
+    std::string text;
+    int file = 0;           // index into Preprocessor::files(); 0 = the main script
+    int line = 0;           // 1-based, in that file
+    bool uncertain = false; // emitted under a condition that could not be evaluated
+};
+
+struct CompileError : std::runtime_error {
+    CompileError(std::string msg, int f, int l) : std::runtime_error(msg), file(f), line(l) {}
+    int file;
+    int line;
+};
+
+struct Value {
+    enum Kind { Void, Int, Str, Unknown } kind = Void;
+    int64_t i = 0;
+    std::string s;
+
+    static Value ofInt(int64_t v) { Value r; r.kind = Int; r.i = v; return r; }
+    static Value ofStr(std::string v) { Value r; r.kind = Str; r.s = std::move(v); return r; }
+    static Value unknown() { Value r; r.kind = Unknown; return r; }
+    std::string text() const; // what {#...} puts into the line
+};
+
+struct PreprocessorContext {
+    fs::path sourceDir;    // the main script's folder
+    fs::path compilerDir;  // the compiler's own folder (compiler: prefix)
+    std::function<void(const std::string &msg, int file, int line)> warning;
+    std::function<void(const std::string &msg)> message;
+};
+
+class Preprocessor {
+public:
+    explicit Preprocessor(PreprocessorContext ctx);
+
+    std::vector<SourceLine> run(const std::vector<std::string> &mainLines);
+
+    // 0 = the main script (empty name), then every included file by full path.
+    const std::vector<std::string> &files() const { return m_files; }
+    // True when a form was skipped that may have added or removed lines.
+    bool incomplete() const { return m_incomplete; }
+
+private:
+    struct Macro {
+        Value value;
+        bool function = false;
+    };
+    struct Cond {
+        bool outerActive = true;
+        bool anyTaken = false;
+        bool active = true;
+        bool uncertain = false;
+        bool elseSeen = false;
+        int file = 0;
+        int line = 0;
+    };
+
+    friend class ExprEval;
+
+    void processFile(const std::vector<std::string> &lines, int file, int depth);
+    void directive(const std::string &body, int file, int line, int depth);
+    std::string expandInline(const std::string &text, int file, int line);
+    Value evaluate(const std::string &expr, int file, int line, std::string *why);
+    bool condition(const std::string &expr, int file, int line, bool *known);
+    void define(const std::string &rest, int file, int line);
+    void include(const std::string &rest, int file, int line, int depth);
+    bool active() const;
+    bool uncertain() const;
+    void warn(const std::string &msg, int file, int line);
+    bool isDefined(const std::string &name) const;
+    fs::path currentDir(int file) const;
+
+    PreprocessorContext m_ctx;
+    std::vector<std::string> m_files;
+    std::map<std::string, Macro> m_macros; // keys in lower case
+    std::vector<Cond> m_conds;
+    std::vector<SourceLine> m_out;
+    bool m_incomplete = false;
+    bool m_inSub = false;
+    int m_counter = 0;
+    int m_curFile = 0;
+    int m_curLine = 0;
+};
+
+std::vector<std::string> readTextFileLines(const fs::path &path, bool *ok);
+
+} // namespace checkc
