@@ -239,31 +239,31 @@ void Checker::directiveLine(const SourceLine &l, const SectionSpec &section, con
     if (hasUnknown(key))
         return;
 
-    const DirectiveSpec *spec = nullptr;
+    const DirectiveSpec *def = nullptr;
     if (iequals(section.name, "Setup")) {
-        spec = findSetupDirective(key);
-        if (!spec) {
+        def = findSetupDirective(key);
+        if (!def) {
             fail(l, "未知的 [Setup] 指令: " + key);
             return;
         }
-        if (spec->kind == DirectiveKind::Rejected) {
-            fail(l, spec->choices.empty() ? "不支持的指令 " + key : spec->choices[0]);
+        if (def->kind == DirectiveKind::Rejected) {
+            fail(l, def->choices.empty() ? "不支持的指令 " + key : def->choices[0]);
             return;
         }
-        auto it = m_setup.find(lower(spec->name));
-        if (it != m_setup.end() && spec->kind != DirectiveKind::Repeatable) {
-            fail(l, "[Setup] 指令 " + spec->name + " 重复出现（第一次在" + where(it->second.line->file, it->second.line->line) + "）");
+        auto it = m_setup.find(lower(def->name));
+        if (it != m_setup.end() && def->kind != DirectiveKind::Repeatable) {
+            fail(l, "[Setup] 指令 " + def->name + " 重复出现（第一次在" + where(it->second.line->file, it->second.line->line) + "）");
             return;
         }
         if (it == m_setup.end())
-            m_setup[lower(spec->name)] = {value, &l};
+            m_setup[lower(def->name)] = {value, &l};
     } else if (iequals(section.name, "LangOptions")) {
         std::string name = key;
         size_t dot = name.find('.');
         if (dot != std::string::npos)
             name = name.substr(dot + 1);
-        spec = findLangOption(name);
-        if (!spec) {
+        def = findLangOption(name);
+        if (!def) {
             fail(l, "未知的 [LangOptions] 指令: " + key);
             return;
         }
@@ -273,29 +273,29 @@ void Checker::directiveLine(const SourceLine &l, const SectionSpec &section, con
 
     if (hasUnknown(value))
         return;
-    switch (spec->kind) {
+    switch (def->kind) {
     case DirectiveKind::Obsolete:
-        warn("指令 " + spec->name + " 已废弃，将被忽略", l.file, l.line);
+        warn("指令 " + def->name + " 已废弃，将被忽略", l.file, l.line);
         break;
     case DirectiveKind::YesNo:
         if (!isYesNo(value))
-            fail(l, "指令 " + spec->name + " 的值无效: \"" + value + "\"（应为 yes 或 no）");
+            fail(l, "指令 " + def->name + " 的值无效: \"" + value + "\"（应为 yes 或 no）");
         break;
     case DirectiveKind::Choice: {
-        bool ok = std::any_of(spec->choices.begin(), spec->choices.end(),
+        bool ok = std::any_of(def->choices.begin(), def->choices.end(),
                               [&](const std::string &c) { return iequals(c, value); });
-        bool takesYesNo = std::any_of(spec->choices.begin(), spec->choices.end(),
+        bool takesYesNo = std::any_of(def->choices.begin(), def->choices.end(),
                                       [](const std::string &c) { return c == "yes"; });
         if (!ok && !(takesYesNo && isYesNo(value)))
-            fail(l, "指令 " + spec->name + " 的值无效: \"" + value + "\"");
+            fail(l, "指令 " + def->name + " 的值无效: \"" + value + "\"");
         break;
     }
     case DirectiveKind::List:
         for (const std::string &w : splitBlanks(value)) {
-            bool ok = std::any_of(spec->choices.begin(), spec->choices.end(),
+            bool ok = std::any_of(def->choices.begin(), def->choices.end(),
                                   [&](const std::string &c) { return iequals(c, w); });
             if (!ok) {
-                fail(l, "指令 " + spec->name + " 的值无效: \"" + w + "\"");
+                fail(l, "指令 " + def->name + " 的值无效: \"" + w + "\"");
                 break;
             }
         }
