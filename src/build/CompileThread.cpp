@@ -1,0 +1,434 @@
+#include "CompileThread.h"
+
+#include "CompilerBackend.h"
+#include "InnoSectionLists.h"
+#include "ProgramRunner.h"
+#include "Shell.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+std::atomic_bool GCompileAbortRequested{false};
+
+const QString Separator21 = QStringLiteral("---------------------");
+
+// Text from the library in the ANSI code page.
+QString FromAnsi(const char *AText)
+{
+    if (!AText)
+        return QString();
+    QStringDecoder decoder(TInnoScript::AnsiCodePage().constData());
+    if (!decoder.isValid())
+        return QString::fromLocal8Bit(AText);
+    return decoder.decode(QByteArrayView(AText));
+}
+
+QByteArray ToAnsi(const QString &AText)
+{
+    QStringEncoder encoder(TInnoScript::AnsiCodePage().constData());
+    if (!encoder.isValid())
+        return AText.toLocal8Bit();
+    return encoder.encode(AText);
+}
+
+QString FromWide(const char16_t *AText)
+{
+    return AText ? QString::fromUtf16(AText) : QString();
+}
+
+// Lines as the compiler's message has them (CR LF, LF or CR).
+QStringList MessageLines(const QString &AText)
+{
+    QString text = AText;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+void AbortCompile()
+{
+    GCompileAbortRequested.store(true);
+}
+
+bool CompileAbortRequested()
+{
+    return GCompileAbortRequested.load();
+}
+
+QString FormatCompileDateTime(const QDateTime &ADateTime)
+{
+    const QLocale locale;
+    const QDate date = ADateTime.date();
+    const QTime time = ADateTime.time();
+    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    return QStringLiteral("%1年%2%3日，%4 %5 %6:%7")
+        .arg(date.year(), 4, 10, QLatin1Char('0'))
+        .arg(locale.monthName(date.month(), QLocale::ShortFormat))
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(locale.dayName(date.dayOfWeek(), QLocale::LongFormat))
+        .arg(time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"))
+        .arg(hour12, 2, 10, QLatin1Char('0'))
+        .arg(time.minute(), 2, 10, QLatin1Char('0'));
+}
+
+QString SignToolOptions(const QStringList &ASignTools)
+{
+    QString options;
+    for (const QString &tool : ASignTools)
+        options += QStringLiteral("SignTool-") + tool + QChar(u'\0');
+    options += QChar(u'\0');
+    return options;
+}
+
+TCompileThread::TCompileThread(TCompileProgress ACallBack, QObject *AParent)
+    : QThread(AParent)
+    , FOnProgress(std::move(ACallBack))
+{
+}
+
+TCompileThread::~TCompileThread()
+{
+    // A thread object is only ever destroyed after its body has ended.
+    wait();
+}
+
+void TCompileThread::Resume()
+{
+    if (FFreeOnTerminate)
+        connect(this, &QThread::finished, this, &QObject::deleteLater, Qt::QueuedConnection);
+    start();
+}
+
+template <typename Func>
+void TCompileThread::Synchronize(Func &&AFunc)
+{
+    if (QThread::currentThread() == thread())
+        AFunc();
+    else
+        QMetaObject::invokeMethod(this, std::forward<Func>(AFunc), Qt::BlockingQueuedConnection);
+}
+
+void TCompileThread::DoProgress(const QString &AMsg, int AProgress, int AMax)
+{
+    if (!FOnProgress)
+        return;
+    Synchronize([this, &AMsg, AProgress, AMax] {
+        if (FOnProgress)
+            FOnProgress(this, AMsg, AProgress, AMax);
+    });
+}
+
+void TCompileThread::LoadSignTools()
+{
+    FSignTools.clear();
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarquel"),
+                    QStringLiteral("Inno Setup"));
+    store.beginGroup(QStringLiteral("SignTools"));
+    for (int i = 0;; ++i) {
+        const QString value = store.value(QStringLiteral("SignTool") + QString::number(i)).toString();
+        if (value.isEmpty())
+            break;
+        FSignTools << value;
+    }
+}
+
+void TCompileThread::run()
+{
+    Execute();
+}
+
+void TCompileThread::Execute()
+{
+    // 1. The compiler library.
+    FUnicode = true;
+    QString loadError;
+    TCompilerBackendOptions options;
+    options.ansiCodePage = TInnoScript::AnsiCodePage();
+    FDll = CreateCompilerBackend(FInnoSetupDir, &loadError, options);
+    if (!FDll) {
+        // Nothing of the library has been called; the run stops here.
+        FOutcome = TOutcome::NotStarted;
+        DoProgress(tr("编译无法开始："));
+        DoProgress(loadError);
+        return;
+    }
+    FUnicode = FDll->hasUnicodeEntry();
+
+    // 2.
+    FCancelled = false;
+    FLine = 0;
+
+    // 3. The action lists, rebuilt from the document's current lines.
+    Synchronize([this] {
+        if (TInnoScript *script = FInnoScript.data()) {
+            const bool changed = script->Changed();
+            script->PreCompileActions()->Refresh();
+            script->PostCompileActions()->Refresh();
+            script->SetChanged(changed);
+        }
+    });
+
+    // 4. Pre-compile actions.
+    if (!RunActions(false))
+        return;
+
+    // 5-7.
+    const TCompilerVersionInfo *version = FDll->getVersion();
+    const QString title = version ? FromAnsi(version->Title) : QString();
+    const QString versionText = version ? FromAnsi(version->Version) : QString();
+    DoProgress(tr("编译开始: ") + FormatCompileDateTime(QDateTime::currentDateTime()));
+    DoProgress(QStringLiteral("---"));
+    DoProgress(tr("编译脚本使用 ") + title + u' ' + versionText);
+    DoProgress(QStringLiteral("---"));
+
+    // 8, 9.
+    LoadSignTools();
+    if (FUnicode)
+        CompileUnicode();
+    else
+        CompileAnsi();
+
+    // 10.
+    if (FCancelled) {
+        FOutcome = TOutcome::Cancelled;
+        return;
+    }
+
+    // 11. Post-compile actions.
+    if (!RunActions(true))
+        return;
+
+    // 12.
+    FOutcome = TOutcome::Finished;
+    DoProgress(QStringLiteral("FINISHED"));
+}
+
+bool TCompileThread::RunActions(bool APostCompile)
+{
+    int count = 0;
+    Synchronize([this, APostCompile, &count] {
+        if (TInnoScript *script = FInnoScript.data())
+            count = APostCompile ? script->PostCompileActions()->Count() : script->PreCompileActions()->Count();
+    });
+    if (count == 0)
+        return true;
+
+    DoProgress(APostCompile ? tr("正在运行编译后操作...") : tr("正在运行编译前操作..."));
+    TProgramRunner runner([this](const QString &AText) { DoProgress(AText); },
+                          [this](const QString &AFileName, const QString &AParameters) {
+                              QString error;
+                              Synchronize([&] {
+                                  const Platform::RunResult run = Platform::shellOpen(AFileName, AParameters);
+                                  if (!run.started)
+                                      error = run.errorText;
+                              });
+                              return error;
+                          });
+    for (int i = 0; i < count; ++i) {
+        bool present = false;
+        TCompileActionCommand command;
+        Synchronize([&] {
+            TInnoScript *script = FInnoScript.data();
+            if (!script)
+                return;
+            TInnoScriptBaseCompileActions *list =
+                APostCompile ? static_cast<TInnoScriptBaseCompileActions *>(script->PostCompileActions())
+                             : static_cast<TInnoScriptBaseCompileActions *>(script->PreCompileActions());
+            if (i >= list->Count())
+                return;
+            command = PrepareCompileAction(*script, *list->Items(i));
+            present = true;
+        });
+        if (!present)
+            break;
+        if (APostCompile)
+            DoProgress(QStringLiteral("  ") + command.Name);
+        const TProgramRunResult result = runner.Run(command);
+        if (result.Failed || result.ExitCode > 0)
+            FActionFailed = true;
+        if (result.EndsRun) {
+            FOutcome = TOutcome::Failed;
+            return false;
+        }
+        DoProgress(tr("处理退出代码: ") + QString::number(result.ExitCode));
+        if (result.ExitCode > 0 && command.AbortOnError()) {
+            Cancel();
+            FOutcome = TOutcome::Cancelled;
+            return false;
+        }
+    }
+    DoProgress(QStringLiteral("---"));
+    DoProgress(APostCompile ? tr("--- 编译后操作结束 ---") : tr("--- 编译前操作结束 ---"));
+    DoProgress(QStringLiteral("---"));
+    return true;
+}
+
+void TCompileThread::CompileUnicode()
+{
+    const QString sourcePath = QFileInfo(FFilename).absolutePath() + QDir::separator();
+    const QString options = SignToolOptions(FSignTools);
+    TCompileScriptParamsW params{};
+    params.Size = sizeof(params);
+    params.CompilerPath = nullptr;
+    params.SourcePath = reinterpret_cast<const char16_t *>(sourcePath.utf16());
+    params.CallbackProc = &TCompileThread::CompilerCallbackW;
+    params.AppData = this;
+    params.Options = reinterpret_cast<const char16_t *>(options.utf16());
+    FDll->compileScriptW(params);
+}
+
+void TCompileThread::CompileAnsi()
+{
+    const QByteArray sourcePath = ToAnsi(QFileInfo(FFilename).absolutePath() + QDir::separator());
+    const QByteArray options = ToAnsi(SignToolOptions(FSignTools));
+    TCompileScriptParamsA params{};
+    params.Size = sizeof(params);
+    params.CompilerPath = nullptr;
+    params.SourcePath = sourcePath.constData();
+    params.CallbackProc = &TCompileThread::CompilerCallbackA;
+    params.AppData = this;
+    params.Options = options.constData();
+    FDll->compileScriptA(params);
+}
+
+void TCompileThread::ReportError(const QString &AMessage, const QString &AFile, int ALine)
+{
+    FCompileErrorSeen = true;
+    DoProgress(Separator21);
+    DoProgress(tr("编译错误！"));
+    if (!AFile.isEmpty())
+        DoProgress(tr("文件: ") + AFile);
+    const QStringList lines = MessageLines(AMessage);
+    DoProgress(tr("行: ") + QString::number(ALine));
+    QString shown;
+    for (const QString &line : lines)
+        shown += line + QStringLiteral("\r\n");
+    // One trailing colon of the message goes (the compiler ends some messages with one).
+    const qsizetype body = shown.size() - 2;
+    if (body > 0 && shown.at(body - 1) == u':')
+        shown.remove(body - 1, 1);
+    DoProgress(tr("错误: ") + shown);
+    DoProgress(QStringLiteral("ERROR|") + QString::number(ALine) + u'|' + lines.value(0));
+    DoProgress(Separator21);
+    DoProgress(AMessage);
+}
+
+int32_t TCompileThread::CompilerCallbackW(int32_t ACode, TCompilerCallbackDataW *AData, void *AAppData)
+{
+    auto *self = static_cast<TCompileThread *>(AAppData);
+    if (self->FCancelled)
+        return iscrSuccess;
+    if (GCompileAbortRequested.load()) {
+        self->DoProgress(Separator21);
+        self->DoProgress(tr("编译已取消。"));
+        self->Cancel();
+        return iscrRequestAbort;
+    }
+    switch (ACode) {
+    case iscbReadScript:
+        if (self->FLine >= self->FScript.size()) {
+            AData->LineRead = nullptr;
+        } else {
+            self->FLineBufferW = self->FScript.at(self->FLine++);
+            AData->LineRead = reinterpret_cast<const char16_t *>(self->FLineBufferW.utf16());
+        }
+        break;
+    case iscbNotifyStatus:
+        self->DoProgress(FromWide(AData->StatusMsg));
+        break;
+    case iscbNotifyIdle:
+        if (AData->CompressProgress > 0)
+            self->DoProgress(QString(), int(qMin<uintptr_t>(AData->CompressProgress, INT_MAX)),
+                             int(qMin<uintptr_t>(AData->CompressProgressMax, INT_MAX)));
+        break;
+    case iscbNotifySuccess:
+        self->FCompileSucceeded = true;
+        self->FOutputFilename = FromWide(AData->OutputExeFilename);
+        self->DoProgress(QStringLiteral("EXE=") + self->FOutputFilename);
+        self->DoProgress(QStringLiteral("***"));
+        break;
+    case iscbNotifyError:
+        self->ReportError(FromWide(AData->ErrorMsg), FromWide(AData->ErrorFilename), int(AData->ErrorLine));
+        break;
+    default:
+        break;
+    }
+    return iscrSuccess;
+}
+
+int32_t TCompileThread::CompilerCallbackA(int32_t ACode, TCompilerCallbackDataA *AData, void *AAppData)
+{
+    auto *self = static_cast<TCompileThread *>(AAppData);
+    if (GCompileAbortRequested.load()) {
+        self->DoProgress(Separator21);
+        self->DoProgress(tr("编译已取消。"));
+        self->Cancel();
+        return iscrRequestAbort;
+    }
+    switch (ACode) {
+    case iscbReadScript:
+        if (self->FLine >= self->FScript.size()) {
+            AData->LineRead = nullptr;
+        } else {
+            self->FLineBufferA = ToAnsi(self->FScript.at(self->FLine++));
+            AData->LineRead = self->FLineBufferA.constData();
+        }
+        break;
+    case iscbNotifyStatus:
+        self->DoProgress(FromAnsi(AData->StatusMsg));
+        break;
+    case iscbNotifyIdle:
+        if (AData->CompressProgress > 0)
+            self->DoProgress(QString(), int(qMin<uintptr_t>(AData->CompressProgress, INT_MAX)),
+                             int(qMin<uintptr_t>(AData->CompressProgressMax, INT_MAX)));
+        break;
+    case iscbNotifySuccess:
+        self->FCompileSucceeded = true;
+        self->FOutputFilename = FromAnsi(AData->OutputExeFilename);
+        self->DoProgress(QStringLiteral("EXE=") + self->FOutputFilename);
+        self->DoProgress(QStringLiteral("***"));
+        break;
+    case iscbNotifyError:
+        self->ReportError(FromAnsi(AData->ErrorMsg), FromAnsi(AData->ErrorFilename), int(AData->ErrorLine));
+        break;
+    default:
+        break;
+    }
+    return iscrSuccess;
+}
+
+std::unique_ptr<TCompileThread> CreateCompileThread(const QString &AFilename, const QString &AInnoSetupDir,
+                                                    const QStringList &ALines, TCompileProgress ACallBack,
+                                                    TInnoScript *ADocument)
+{
+    GCompileAbortRequested.store(false);
+    auto thread = std::make_unique<TCompileThread>(std::move(ACallBack));
+    thread->SetFilename(AFilename);
+    thread->SetInnoSetupDir(AInnoSetupDir);
+    thread->SetScript(ALines);
+    thread->SetInnoScript(ADocument);
+    return thread;
+}
+
+std::unique_ptr<TCompileThread> CompileDocument(TInnoScript &ADocument)
+{
+    QPointer<TInnoScript> document(&ADocument);
+    return CreateCompileThread(ADocument.Filename(), ADocument.InnoSetupDir(), ADocument.Script().ToStringList(),
+                               [document](QObject *ASender, const QString &AMsg, int AProgress, int AMax) {
+                                   if (document)
+                                       document->DoCompileProgress(ASender, AMsg, AProgress, AMax);
+                               },
+                               &ADocument);
+}

@@ -1,0 +1,426 @@
+#include "CompilingWindow.h"
+
+#include "EnvironmentPaths.h"
+#include "InnoScript.h"
+#include "Shell.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QSettings>
+#include <QShowEvent>
+#include <QStringEncoder>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Lines of a text as a list of lines has them: CR LF, LF and CR all break a
+// line, and a break at the very end adds no empty line.
+QStringList TextLines(const QString &AText)
+{
+    QString text = AText;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+#ifdef Q_OS_WIN
+const QString LineEnd = QStringLiteral("\r\n");
+#else
+const QString LineEnd = QStringLiteral("\n");
+#endif
+
+const char *const PlacementGroup = "frmCompiling";
+
+} // namespace
+
+TfrmCompiling::TfrmCompiling(QWidget *AParent)
+    : QDialog(AParent)
+{
+    setObjectName(QStringLiteral("frmCompiling"));
+    setWindowTitle(tr("正在编译..."));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    resize(640, 480);
+
+    actRunSetup = new QAction(tr("运行安装程序(F9)"), this);
+    actRunSetup->setObjectName(QStringLiteral("actRunSetup"));
+    actRunSetup->setShortcut(QKeySequence(Qt::Key_F9));
+    actRunSetup->setEnabled(false);
+    actFindError = new QAction(tr("查找错误(F12)"), this);
+    actFindError->setObjectName(QStringLiteral("actFindError"));
+    actAbort = new QAction(tr("终止"), this);
+    actAbort->setObjectName(QStringLiteral("actAbort"));
+    actClose = new QAction(tr("关闭"), this);
+    actClose->setObjectName(QStringLiteral("actClose"));
+    actOpenFolder = new QAction(tr("打开文件夹"), this);
+    actOpenFolder->setObjectName(QStringLiteral("actOpenFolder"));
+    actOpenFolder->setEnabled(false);
+    addActions({actRunSetup, actFindError, actAbort, actClose, actOpenFolder});
+
+    // Header: title and subtitle on a white band, as the program's dialogs have it.
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("pnlHeader"));
+    header->setAutoFillBackground(true);
+    QPalette headerPalette = header->palette();
+    headerPalette.setColor(QPalette::Window, Qt::white);
+    headerPalette.setColor(QPalette::WindowText, Qt::black);
+    header->setPalette(headerPalette);
+    auto *title = new QLabel(tr("正在编译 Inno Setup 脚本"), header);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    lblSubTitle = new QLabel(tr("请稍候..."), header);
+    lblSubTitle->setObjectName(QStringLiteral("lblSubTitle"));
+    auto *headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(12, 8, 12, 8);
+    headerLayout->addWidget(title);
+    headerLayout->addWidget(lblSubTitle);
+
+    PageControl1 = new QTabWidget(this);
+    auto *page = new QWidget(PageControl1);
+    Memo1 = new QPlainTextEdit(page);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ProgressBar1 = new QProgressBar(page);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->addWidget(Memo1, 1);
+    pageLayout->addWidget(ProgressBar1);
+    PageControl1->addTab(page, tr("编译详细信息"));
+
+    Button3 = new QPushButton(this);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button2 = new QPushButton(this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button1 = new QPushButton(this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+    BindButton(Button3, actOpenFolder);
+    BindButton(Button2, actRunSetup);
+    BindButton(Button1, actAbort);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Button3);
+    buttons->addStretch(1);
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 10);
+    layout->addWidget(header);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(10, 4, 10, 0);
+    body->addWidget(PageControl1, 1);
+    body->addLayout(buttons);
+    layout->addLayout(body, 1);
+
+    connect(actAbort, &QAction::triggered, this, [this] {
+        AbortCompile();
+        BindButton(Button1, actClose);
+    });
+    connect(actClose, &QAction::triggered, this, &QDialog::close);
+    connect(actFindError, &QAction::triggered, this, [this] {
+        if (FLinks.GotoError) {
+            QMetaObject::invokeMethod(
+                qApp, [goTo = FLinks.GotoError, line = FErrorLine, column = FErrorColumn] { goTo(line, column); },
+                Qt::QueuedConnection);
+        }
+        close();
+    });
+    connect(actRunSetup, &QAction::triggered, this, [this] {
+        const Platform::RunResult run = Platform::shellOpen(FExeFilename);
+        if (!run.started && !run.errorText.isEmpty())
+            AppendLog(run.errorText);
+        close();
+    });
+    connect(actOpenFolder, &QAction::triggered, this, [this] {
+        const Platform::RunResult run = Platform::shellOpen(QFileInfo(FExeFilename).absolutePath());
+        if (!run.started && !run.errorText.isEmpty())
+            AppendLog(run.errorText);
+    });
+
+    RestorePlacement();
+}
+
+TfrmCompiling::~TfrmCompiling()
+{
+    // The document outlives the window; it must not call into it any more.
+    if (FScript && FRunning)
+        FScript->SetOnCompileProgress({});
+    if (!FLinks.Unattended)
+        SavePlacement();
+}
+
+void TfrmCompiling::BindButton(QPushButton *AButton, QAction *AAction)
+{
+    // A button shows one command at a time: caption, enabled state, click.
+    disconnect(AButton, &QPushButton::clicked, nullptr, nullptr);
+    const QVariant previous = AButton->property("boundAction");
+    if (auto *old = qobject_cast<QAction *>(previous.value<QObject *>()))
+        disconnect(old, &QAction::changed, AButton, nullptr);
+    AButton->setProperty("boundAction", QVariant::fromValue<QObject *>(AAction));
+    auto sync = [AButton, AAction] {
+        AButton->setText(AAction->text());
+        AButton->setEnabled(AAction->isEnabled());
+    };
+    sync();
+    connect(AAction, &QAction::changed, AButton, sync);
+    connect(AButton, &QPushButton::clicked, AAction, &QAction::trigger);
+}
+
+void TfrmCompiling::showEvent(QShowEvent *AEvent)
+{
+    QDialog::showEvent(AEvent);
+    if (FShownOnce || !FScript)
+        return;
+    FShownOnce = true;
+    actRunSetup->setEnabled(false);
+    FErrorFound = false;
+    FScript->SetOnCompileProgress([this](QObject *ASender, const QString &AMsg, int AProgress, int AMax) {
+        CompileProgress(ASender, AMsg, AProgress, AMax);
+    });
+    if (!FLinks.CompilerDir.isEmpty())
+        FScript->SetInnoSetupDir(FLinks.CompilerDir);
+    QMetaObject::invokeMethod(this, &TfrmCompiling::StartCompile, Qt::QueuedConnection);
+    lblSubTitle->setText(tr("请稍候..."));
+}
+
+void TfrmCompiling::StartCompile()
+{
+    if (!FScript || FCloseRequested)
+        return;
+    std::unique_ptr<TCompileThread> thread = CompileDocument(*FScript);
+    FCompileThread = thread.get();
+    connect(FCompileThread, &QThread::finished, this, &TfrmCompiling::ThreadTerminated);
+    FRunning = true;
+    thread.release()->Resume();   // frees itself when its body has ended
+    Q_EMIT compileStarted();
+}
+
+void TfrmCompiling::ThreadTerminated()
+{
+    FRunning = false;
+    if (FCompileThread) {
+        FOutcome = FCompileThread->Outcome();
+        FActionFailed = FCompileThread->ActionFailed();
+    }
+    // A run that ended without "FINISHED" (cancelled, failed, no compiler)
+    // leaves only closing.
+    if (Button1->property("boundAction").value<QObject *>() == actAbort)
+        BindButton(Button1, actClose);
+    Q_EMIT compileEnded();
+    if (FCloseRequested)
+        done(FCloseResult);
+    else if (FCloseOnComplete)
+        done(QDialog::Accepted);
+}
+
+void TfrmCompiling::ParseErrorReport(const QString &AText, int *ALine, int *AColumn)
+{
+    const QStringList parts = AText.split(u'|');
+    *ALine = parts.value(1).trimmed().toInt();
+    QString column = parts.value(2);
+    const qsizetype blank = column.indexOf(u' ');
+    column = column.mid(blank + 1);
+    if (column.endsWith(u':'))
+        column.chop(1);
+    bool ok = false;
+    *AColumn = column.trimmed().toInt(&ok);
+    if (!ok)
+        *AColumn = 0;
+}
+
+void TfrmCompiling::CompileProgress(QObject *, const QString &AMsg, int AProgress, int AMax)
+{
+    if (FErrorFound)
+        return;
+    if (AMax > 0) {
+        ProgressBar1->setMaximum(AMax);
+        if (AProgress >= 0)
+            ProgressBar1->setValue(AProgress);
+    }
+
+    QString text = AMsg;
+    if (text.startsWith(QLatin1String("EXE="))) {
+        FExeFilename = text.mid(text.indexOf(u'=') + 1);
+        if (FLinks.OutputExe)
+            FLinks.OutputExe(QStringList{FExeFilename});
+        text = FExeFilename;
+    } else if (text.startsWith(QLatin1String("ERROR|"))) {
+        BindButton(Button1, actClose);
+        BindButton(Button2, actFindError);
+        ParseErrorReport(text, &FErrorLine, &FErrorColumn);
+        FErrorFound = true;
+        return;
+    } else if (text == QLatin1String("FINISHED")) {
+        if (FLinks.FinishedPauseMs > 0) {
+            QEventLoop pause;
+            QTimer::singleShot(FLinks.FinishedPauseMs, &pause, &QEventLoop::quit);
+            pause.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+        const QStringList block{QString(), QStringLiteral("---"),
+                                tr("编译完成: ") + FormatCompileDateTime(QDateTime::currentDateTime()),
+                                QStringLiteral("---"), tr("请按 F9 键进行运行安装程序文件")};
+        for (const QString &line : block) {
+            Memo1->appendPlainText(line);
+            if (FLinks.LogLine)
+                FLinks.LogLine(line);
+        }
+        actRunSetup->setEnabled(true);
+        actOpenFolder->setEnabled(true);
+        BindButton(Button1, actClose);
+        lblSubTitle->setText(tr("编译完成"));
+        Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+        return;
+    }
+    AppendLog(text);
+}
+
+void TfrmCompiling::AppendLog(const QString &AText)
+{
+    if (AText.trimmed().isEmpty() || AText == QLatin1String("-"))
+        return;
+    for (const QString &line : TextLines(AText)) {
+        Memo1->appendPlainText(line);
+        if (FLinks.LogLine)
+            FLinks.LogLine(line);
+    }
+    Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+}
+
+QStringList TfrmCompiling::LogLines() const
+{
+    if (Memo1->document()->isEmpty())
+        return {};
+    return Memo1->toPlainText().split(u'\n');
+}
+
+void TfrmCompiling::done(int AResult)
+{
+    if (FRunning) {
+        // Closing while the build runs: ask the thread to stop, take the window
+        // off the document's reports, and close once the thread has ended.
+        if (!FCloseRequested) {
+            FCloseRequested = true;
+            FCloseResult = AResult;
+            AbortCompile();
+            if (FScript)
+                FScript->SetOnCompileProgress({});
+            for (QAction *action : {actRunSetup, actFindError, actAbort, actClose, actOpenFolder})
+                action->setEnabled(false);
+            lblSubTitle->setText(tr("请稍候..."));
+        }
+        return;
+    }
+    if (!FClosed) {
+        FClosed = true;
+        if (FScript && !FCloseRequested)
+            FScript->SetOnCompileProgress({});
+        WriteLogFile();
+    }
+    QDialog::done(AResult);
+}
+
+void TfrmCompiling::WriteLogFile()
+{
+    if (!FScript)
+        return;
+    QString name = FScript->GetProgramSetting(QStringLiteral("logfile")).trimmed();
+    if (name.startsWith(u'"'))
+        name.remove(0, 1);
+    if (name.endsWith(u'"'))
+        name.chop(1);
+    name = name.trimmed();
+    const bool append = FScript->GetProgramSetting(QStringLiteral("logfileoverwrite")).toLower() == QLatin1String("false");
+    if (name.isEmpty())
+        return;
+    const QString fileName = FScript->ResolvePath(name);
+
+    QStringList lines;
+    QString error;
+    if (append && QFileInfo::exists(fileName)) {
+        QString text;
+        if (TInnoScript::ReadTextFile(fileName, text, &error))
+            lines = TextLines(text);
+    }
+    if (error.isEmpty()) {
+        lines += LogLines();
+        lines << QString() << QString();
+        const QString folder = QFileInfo(fileName).absolutePath();
+        if (!QDir().mkpath(folder)) {
+            error = tr("无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder));
+        } else {
+            // Written whole or not at all: a failed write keeps the old log.
+            QSaveFile file(fileName);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write((lines.join(LineEnd) + LineEnd).toUtf8());
+                if (!file.commit())
+                    error = file.errorString();
+            } else {
+                error = file.errorString();
+            }
+        }
+    }
+    if (!error.isEmpty()) {
+        const QString text = tr("未能创建日志文件...\r\n\r\n") + QDir::toNativeSeparators(fileName)
+            + QStringLiteral("\r\n\r\n") + error;
+        if (FLinks.ShowError)
+            FLinks.ShowError(QStringLiteral("Sarvel"), text);
+        else
+            QMessageBox::critical(this, QStringLiteral("Sarvel"), text);
+    }
+}
+
+void TfrmCompiling::RestorePlacement()
+{
+    QSettings forms(EnvironmentPaths::FormsFile(), QSettings::IniFormat);
+    forms.beginGroup(QLatin1String(PlacementGroup));
+    if (forms.contains(QStringLiteral("Geometry")))
+        restoreGeometry(forms.value(QStringLiteral("Geometry")).toByteArray());
+}
+
+void TfrmCompiling::SavePlacement()
+{
+    QSettings forms(EnvironmentPaths::FormsFile(), QSettings::IniFormat);
+    forms.beginGroup(QLatin1String(PlacementGroup));
+    forms.setValue(QStringLiteral("Geometry"), saveGeometry());
+}
+
+int ShowCompileProgress(TInnoScript &AScript, bool ACloseOnComplete, const TCompileWindowLinks &ALinks,
+                        QWidget *AParent, TCompileSummary *ASummary)
+{
+    TfrmCompiling window(AParent);
+    window.SetLinks(ALinks);
+    window.SetCloseOnComplete(ACloseOnComplete);
+    window.SetScript(&AScript);
+    const int result = window.exec() == QDialog::Accepted ? 1 : 2;
+    if (ASummary) {
+        ASummary->Outcome = window.Outcome();
+        ASummary->ErrorFound = window.ErrorFound();
+        ASummary->ActionFailed = window.ActionFailed();
+        ASummary->ExeFilename = window.ExeFilename();
+    }
+    return result;
+}

@@ -1,0 +1,253 @@
+// The progress window: the protocol table, the progress bar, the error
+// target, the completion block, closing while a build runs, the log file and
+// the window's placement. Real builds run through the compile thread against
+// the stand-in compiler.
+#include "CompilingWindow.h"
+#include "EnvironmentPaths.h"
+#include "PipelineFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+QString ScreenshotDir()
+{
+    const QString dir = QStringLiteral(SARVEL_BINARY_DIR) + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Shows the window for ARun's document (not closing by itself) and waits
+// until the thread has ended and the completion pause is over.
+bool RunShown(TfrmCompiling &AWindow, TBuildRun &ARun)
+{
+    AWindow.SetScript(&ARun.Document);
+    AWindow.show();
+    return QTest::qWaitFor([&] { return AWindow.Outcome() != TCompileThread::TOutcome::Running; }, 20000);
+}
+
+} // namespace
+
+class TestCompilingWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        WriteSignTools({});
+        QFile::remove(EnvironmentPaths::FormsFile());   // a placement left by an earlier run
+    }
+
+    void errorColumn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::newRow("word, blank, number, colon") << "ERROR|12|Column 7:" << 12 << 7;
+        QTest::newRow("no number after the blank") << "ERROR|12|Unknown directive" << 12 << 0;
+        QTest::newRow("no third part") << "ERROR|5" << 5 << 0;
+        QTest::newRow("no blank") << "ERROR|3|9:" << 3 << 9;
+        QTest::newRow("not a line number") << "ERROR|x|a 2" << 0 << 2;
+    }
+    void errorColumn()
+    {
+        QFETCH(QString, text);
+        int line = -1, column = -1;
+        TfrmCompiling::ParseErrorReport(text, &line, &column);
+        QTEST(line, "line");
+        QTEST(column, "column");
+    }
+
+    // The protocol table, driven directly.
+    void protocol()
+    {
+        TfrmCompiling window;
+        QStringList exe;
+        TCompileWindowLinks links;
+        links.OutputExe = [&](const QStringList &AFiles) { exe = AFiles; };
+        links.FinishedPauseMs = 0;
+        window.SetLinks(links);
+        window.CompileProgress(nullptr, QStringLiteral("-"), -1, -1);
+        window.CompileProgress(nullptr, QStringLiteral("   "), -1, -1);
+        QVERIFY(window.LogLines().isEmpty());
+        window.CompileProgress(nullptr, QString(), 120, 500);
+        QCOMPARE(window.ProgressBar1->maximum(), 500);
+        QCOMPARE(window.ProgressBar1->value(), 120);
+        QVERIFY(window.LogLines().isEmpty());
+        window.CompileProgress(nullptr, QStringLiteral("plain"), -1, -1);
+        QCOMPARE(window.ProgressBar1->value(), 120);
+        window.CompileProgress(nullptr, QStringLiteral("two\r\nlines\r\n"), -1, -1);
+        window.CompileProgress(nullptr, QStringLiteral("EXE=/out/My=Setup.exe"), -1, -1);
+        QCOMPARE(exe, QStringList{QStringLiteral("/out/My=Setup.exe")});
+        QCOMPARE(window.ExeFilename(), QStringLiteral("/out/My=Setup.exe"));
+        QCOMPARE(window.LogLines(), (QStringList{"plain", "two", "lines", "/out/My=Setup.exe"}));
+
+        // After ERROR| nothing more is shown, FINISHED included.
+        window.CompileProgress(nullptr, QStringLiteral("ERROR|12|Column 7:"), -1, -1);
+        QVERIFY(window.ErrorFound());
+        QCOMPARE(window.Button1->text(), QStringLiteral("关闭"));
+        QCOMPARE(window.Button2->text(), QStringLiteral("查找错误(F12)"));
+        window.CompileProgress(nullptr, QStringLiteral("full message"), -1, -1);
+        window.CompileProgress(nullptr, QString(), 400, 500);
+        window.CompileProgress(nullptr, QStringLiteral("FINISHED"), -1, -1);
+        QCOMPARE(window.LogLines().size(), 4);
+        QCOMPARE(window.ProgressBar1->value(), 120);
+        QVERIFY(!window.actRunSetup->isEnabled());
+        QVERIFY(!window.actOpenFolder->isEnabled());
+    }
+
+    // A whole build: the completion block, the commands it enables, and the
+    // setup's name handed over before the thread's next report.
+    void finishedBuild()
+    {
+        TBuildRun run({QStringLiteral("; A finished build"), QStringLiteral(";status Reading files"),
+                       QStringLiteral(";progress 250 500"), QStringLiteral(";success /tmp/Output/mysetup.txt"),
+                       QStringLiteral(";status next")});
+        TfrmCompiling window;
+        QString exe;
+        QString exeWhenNext = QStringLiteral("unset");
+        TCompileWindowLinks links;
+        links.OutputExe = [&](const QStringList &AFiles) { exe = AFiles.value(0); };
+        links.LogLine = [&](const QString &ALine) {
+            if (ALine == QLatin1String("next"))
+                exeWhenNext = exe;
+        };
+        window.SetLinks(links);
+        QVERIFY(RunShown(window, run));
+        QCOMPARE(window.Outcome(), TCompileThread::TOutcome::Finished);
+        QCOMPARE(exeWhenNext, QStringLiteral("/tmp/Output/mysetup.txt"));
+        const QStringList log = window.LogLines();
+        QVERIFY(log.first().startsWith(QStringLiteral("编译开始: ")));
+        QCOMPARE(log.mid(log.size() - 5, 2), (QStringList{"", "---"}));
+        QVERIFY(log.at(log.size() - 3).startsWith(QStringLiteral("编译完成: ")));
+        QCOMPARE(log.last(), QStringLiteral("请按 F9 键进行运行安装程序文件"));
+        QVERIFY(!log.contains(QStringLiteral("FINISHED")));
+        QVERIFY(window.actRunSetup->isEnabled());
+        QVERIFY(window.actOpenFolder->isEnabled());
+        QCOMPARE(window.Button1->text(), QStringLiteral("关闭"));
+        QCOMPARE(window.Button2->text(), QStringLiteral("运行安装程序(F9)"));
+        QCOMPARE(window.lblSubTitle->text(), QStringLiteral("编译完成"));
+        QCOMPARE(window.ProgressBar1->value(), 250);
+        QVERIFY(window.isVisible());
+        QVERIFY(window.grab().save(ScreenshotDir() + QStringLiteral("/compiling-finished.png")));
+        window.close();
+        QVERIFY(!window.isVisible());
+    }
+
+    // A compile error: the error target, Find error posting the caret move.
+    void errorBuild()
+    {
+        TBuildRun run({QStringLiteral("[Setup]"), QStringLiteral(";status Parsing [Setup] section"),
+                       QStringLiteral(";error 1 |Unrecognized directive \"Colour\" at column 7:")});
+        TfrmCompiling window;
+        int gotoLine = -1, gotoColumn = -1;
+        TCompileWindowLinks links;
+        links.GotoError = [&](int ALine, int AColumn) {
+            gotoLine = ALine;
+            gotoColumn = AColumn;
+        };
+        window.SetLinks(links);
+        QVERIFY(RunShown(window, run));
+        QVERIFY(window.ErrorFound());
+        QCOMPARE(window.ErrorLine(), 1);
+        QCOMPARE(window.ErrorColumn(), 0);
+        const QStringList log = window.LogLines();
+        QVERIFY(log.contains(QStringLiteral("编译错误！")));
+        QVERIFY(log.contains(QStringLiteral("错误: Unrecognized directive \"Colour\" at column 7")));
+        QVERIFY(!log.last().startsWith(QStringLiteral("编译完成")));
+        QVERIFY(!window.actRunSetup->isEnabled());
+        QVERIFY(window.grab().save(ScreenshotDir() + QStringLiteral("/compiling-error.png")));
+
+        window.Button2->click();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(gotoLine, -1);   // posted, not called at once
+        QTRY_COMPARE(gotoLine, 1);
+        QCOMPARE(gotoColumn, 0);
+    }
+
+    // Closing while the build runs: abort requested, no more reports, and the
+    // window goes only once the thread has ended.
+    void closeWhileRunning()
+    {
+        TBuildRun run({QStringLiteral(";idle 100000")});
+        TfrmCompiling window;
+        window.SetScript(&run.Document);
+        int linesAfterClose = 0;
+        bool closing = false;
+        TCompileWindowLinks links;
+        links.LogLine = [&](const QString &) {
+            if (closing)
+                ++linesAfterClose;
+        };
+        window.SetLinks(links);
+        window.show();
+        QTRY_VERIFY(window.ProgressBar1->value() > 10);
+        closing = true;
+        window.close();
+        QTRY_VERIFY(!window.isVisible());
+        QVERIFY(!window.Running());
+        QCOMPARE(window.Outcome(), TCompileThread::TOutcome::Cancelled);
+        QCOMPARE(linesAfterClose, 0);
+        QVERIFY(!run.Document.OnCompileProgress());
+    }
+
+    void logFile_data()
+    {
+        QTest::addColumn<QString>("overwrite");
+        QTest::addColumn<bool>("appends");
+        QTest::newRow("false appends") << "LogFileOverwrite=false" << true;
+        QTest::newRow("FALSE in capitals appends") << "LogFileOverwrite=FALSE" << true;
+        QTest::newRow("true overwrites") << "LogFileOverwrite=true" << false;
+        QTest::newRow("none overwrites") << "" << false;
+    }
+    void logFile()
+    {
+        QFETCH(QString, overwrite);
+        QFETCH(bool, appends);
+        TBuildRun run({QStringLiteral("[Sarvel_Settings]"), QStringLiteral("LogFile=\"logs\\new folder\\build.log\""),
+                       overwrite, QStringLiteral(";status one")});
+        TCompileWindowLinks links;
+        links.FinishedPauseMs = 0;
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(ShowCompileProgress(run.Document, true, links), 1);
+        QFile file(run.Folder() + QStringLiteral("/logs/new folder/build.log"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QCOMPARE(text.count(QStringLiteral("编译脚本使用 Fake Compiler 1.2.3")), appends ? 2 : 1);
+        QVERIFY(text.endsWith(QStringLiteral("请按 F9 键进行运行安装程序文件\n\n\n")));
+    }
+
+    void logFileError()
+    {
+        TBuildRun run({QStringLiteral("[Sarvel_Settings]"), QStringLiteral("LogFile=/proc/no/such/build.log")});
+        QString shown;
+        TCompileWindowLinks links;
+        links.FinishedPauseMs = 0;
+        links.ShowError = [&](const QString &ACaption, const QString &AText) { shown = ACaption + u'|' + AText; };
+        QCOMPARE(ShowCompileProgress(run.Document, true, links), 1);
+        QVERIFY2(shown.startsWith(QStringLiteral("Sarvel|未能创建日志文件...\r\n\r\n/proc/no/such/build.log\r\n\r\n")),
+                 qPrintable(shown));
+    }
+
+    void placement()
+    {
+        {
+            TfrmCompiling window;
+            window.resize(700, 333);
+        }
+        QSettings forms(EnvironmentPaths::FormsFile(), QSettings::IniFormat);
+        QVERIFY(forms.contains(QStringLiteral("frmCompiling/Geometry")));
+        TfrmCompiling again;
+        QCOMPARE(again.size(), QSize(700, 333));
+    }
+};
+
+QTEST_MAIN(TestCompilingWindow)
+#include "tst_CompilingWindow.moc"
