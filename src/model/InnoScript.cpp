@@ -1,0 +1,805 @@
+#include "InnoScript.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <cstring>
+#include <typeinfo>
+
+namespace {
+
+QMutex GAnsiLock;
+QByteArray GAnsiCodePage = QByteArrayLiteral("GBK");
+
+QString Tr(const char *AText)
+{
+    return QCoreApplication::translate("TInnoScript", AText);
+}
+
+// Whole-buffer decoding: a sequence cut off at the end is an error, not
+// state kept for a next call.
+constexpr QStringDecoder::Flags KDecodeFlags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+
+// Largest script we agree to hold in memory.
+constexpr qint64 KMaxScriptBytes = qint64(1) << 30;
+
+bool IsAscii(const QByteArray &ABytes)
+{
+    for (char C : ABytes)
+        if (static_cast<unsigned char>(C) >= 0x80)
+            return false;
+    return true;
+}
+
+bool IsAscii(QStringView AText)
+{
+    for (QChar C : AText)
+        if (C.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+QString NormalizeSection(const QString &ASection)
+{
+    QString S = ASection;
+    if (!S.startsWith(u'['))
+        S.prepend(u'[');
+    if (!S.endsWith(u']'))
+        S.append(u']');
+    return S;
+}
+
+bool HeaderMatches(QStringView ALine, QStringView ASection)
+{
+    return InnoTrimView(ALine).startsWith(ASection, Qt::CaseInsensitive);
+}
+
+// Text before the first "=" (the whole line has no name without one).
+bool NameEquals(QStringView ALine, QStringView AName, Qt::CaseSensitivity ACase)
+{
+    const qsizetype Eq = ALine.indexOf(u'=');
+    if (Eq < 0)
+        return false;
+    return ALine.left(Eq).compare(AName, ACase) == 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Encodings
+
+bool TInnoScript::SetAnsiCodePage(const QByteArray &AName)
+{
+    QStringDecoder Dec(AName.constData());
+    QStringEncoder Enc(AName.constData());
+    if (AName.isEmpty() || !Dec.isValid() || !Enc.isValid())
+        return false;
+    QMutexLocker Lock(&GAnsiLock);
+    GAnsiCodePage = AName;
+    return true;
+}
+
+QByteArray TInnoScript::AnsiCodePage()
+{
+    QMutexLocker Lock(&GAnsiLock);
+    return GAnsiCodePage;
+}
+
+QString TInnoScript::DecodeText(const QByteArray &ABytes, TEncoding *AEncoding, bool *ALossy, QByteArray *ACodePage)
+{
+    QByteArray CodePage;
+    TEncoding Enc = TEncoding::Ansi;
+    bool Lossy = false;
+    QString Text;
+    auto Decode = [&](QStringDecoder &&D, QByteArrayView ABody) {
+        Text = D.decode(ABody);
+        Lossy = D.hasError();
+    };
+    const QByteArrayView B(ABytes);
+    if (B.startsWith("\xEF\xBB\xBF")) {
+        Enc = TEncoding::Utf8Bom;
+        Decode(QStringDecoder(QStringDecoder::Utf8, KDecodeFlags), B.sliced(3));
+    } else if (B.startsWith("\xFF\xFE")) {
+        Enc = TEncoding::Utf16LE;
+        Decode(QStringDecoder(QStringDecoder::Utf16LE, KDecodeFlags), B.sliced(2));
+        Lossy = Lossy || (B.size() % 2) != 0;
+    } else if (B.startsWith("\xFE\xFF")) {
+        Enc = TEncoding::Utf16BE;
+        Decode(QStringDecoder(QStringDecoder::Utf16BE, KDecodeFlags), B.sliced(2));
+        Lossy = Lossy || (B.size() % 2) != 0;
+    } else if (IsAscii(ABytes)) {
+        Text = QString::fromLatin1(ABytes);
+    } else {
+        QStringDecoder Utf8(QStringDecoder::Utf8, KDecodeFlags);
+        QString AsUtf8 = Utf8.decode(B);
+        if (!Utf8.hasError()) {
+            // Reading valid UTF-8 as a multi-byte code page would corrupt it.
+            Enc = TEncoding::Utf8;
+            Text = std::move(AsUtf8);
+        } else {
+            Decode(QStringDecoder(AnsiCodePage().constData(), KDecodeFlags), B);
+            if (Lossy) {
+                // Western files (a lone "©" ...) are common; read them in
+                // their own code page rather than lose bytes.
+                QStringDecoder Western("windows-1252", KDecodeFlags);
+                QString AsWestern = Western.decode(B);
+                if (Western.isValid() && !Western.hasError()) {
+                    Text = std::move(AsWestern);
+                    Lossy = false;
+                    CodePage = QByteArrayLiteral("windows-1252");
+                }
+            }
+        }
+    }
+    if (ACodePage)
+        *ACodePage = CodePage;
+    if (AEncoding)
+        *AEncoding = Enc;
+    if (ALossy)
+        *ALossy = Lossy;
+    return Text;
+}
+
+QByteArray TInnoScript::EncodeText(const QString &AText, TEncoding AEncoding, const QByteArray &ACodePage)
+{
+    switch (AEncoding) {
+    case TEncoding::Utf8Bom: return QByteArrayLiteral("\xEF\xBB\xBF") + AText.toUtf8();
+    case TEncoding::Utf8: return AText.toUtf8();
+    case TEncoding::Utf16LE: {
+        QStringEncoder E(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        return E.encode(AText);
+    }
+    case TEncoding::Utf16BE: {
+        QStringEncoder E(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
+        return E.encode(AText);
+    }
+    case TEncoding::Ansi: break;
+    }
+    if (IsAscii(AText))
+        return AText.toLatin1();
+    QStringEncoder E(ACodePage.isEmpty() ? AnsiCodePage().constData() : ACodePage.constData());
+    return E.encode(AText);
+}
+
+bool TInnoScript::FitsAnsi(const QString &AText, const QByteArray &ACodePage)
+{
+    if (IsAscii(AText))
+        return true;
+    const QByteArray Cp = ACodePage.isEmpty() ? AnsiCodePage() : ACodePage;
+    QStringEncoder E(Cp.constData());
+    const QByteArray Bytes = E.encode(AText);
+    QStringDecoder D(Cp.constData());
+    const QString Back = D.decode(Bytes);
+    return InnoTrimView(Back) == InnoTrimView(AText);
+}
+
+bool TInnoScript::ReadTextFile(const QString &AFileName, QString &AText, QString *AError, TEncoding *AEncoding,
+                               bool *ALossy, QByteArray *ACodePage)
+{
+    QFile F(AFileName);
+    if (!F.open(QIODevice::ReadOnly)) {
+        if (AError)
+            *AError = Tr("无法打开文件 “%1”：%2").arg(QDir::toNativeSeparators(AFileName), F.errorString());
+        return false;
+    }
+    if (F.size() > KMaxScriptBytes) {
+        if (AError)
+            *AError = Tr("文件 “%1” 太大，无法作为脚本打开。").arg(QDir::toNativeSeparators(AFileName));
+        return false;
+    }
+    const QByteArray Bytes = F.readAll();
+    if (F.error() != QFileDevice::NoError) {
+        if (AError)
+            *AError = Tr("无法读取文件 “%1”：%2").arg(QDir::toNativeSeparators(AFileName), F.errorString());
+        return false;
+    }
+    const bool HasUtf16Bom = Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF");
+    if (!HasUtf16Bom && Bytes.contains('\0')) {
+        if (AError)
+            *AError = Tr("文件 “%1” 不是文本文件。").arg(QDir::toNativeSeparators(AFileName));
+        return false;
+    }
+    AText = DecodeText(Bytes, AEncoding, ALossy, ACodePage);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Lifecycle
+
+TInnoScript::TInnoScript(QObject *AParent)
+    : QObject(AParent)
+    , FScript(std::make_unique<TInnoScriptLines>())
+{
+    TInnoScriptLines *L = FScript.get();
+    FMessages = std::make_unique<TInnoScriptStandardMessages>(L);
+    FCustomMessages = std::make_unique<TInnoScriptCustomMessages>(L);
+    FScriptDirs = std::make_unique<TInnoScriptDirs>(L);
+    FScriptFiles = std::make_unique<TInnoScriptFiles>(L);
+    FIcons = std::make_unique<TInnoScriptIcons>(L);
+    FIniEntries = std::make_unique<TInnoScriptIniEntries>(L);
+    FRegistryEntries = std::make_unique<TInnoScriptRegistryEntries>(L);
+    FLanguages = std::make_unique<TInnoScriptLanguages>(L);
+    FTypes = std::make_unique<TInnoScriptTypes>(L);
+    FComponents = std::make_unique<TInnoScriptComponents>(L);
+    FTasks = std::make_unique<TInnoScriptTasks>(L);
+    FInstallDeleteActions = std::make_unique<TInnoScriptInstallDeleteActions>(L);
+    FInstallRunActions = std::make_unique<TInnoScriptInstallRunActions>(L);
+    FUninstallDeleteActions = std::make_unique<TInnoScriptUninstallDeleteActions>(L);
+    FUninstallRunActions = std::make_unique<TInnoScriptUninstallRunActions>(L);
+    FPreCompileActions = std::make_unique<TInnoScriptPreCompileActions>(L);
+    FPostCompileActions = std::make_unique<TInnoScriptPostCompileActions>(L);
+    for (TInnoSectionList *List : SectionLists())
+        List->SetDocument(this);
+    FBaseDir = QDir::currentPath();
+    FScript->SetOnChange([this] { ScriptChanged(); });
+}
+
+TInnoScript::~TInnoScript()
+{
+    FScript->SetOnChange({});
+    // Lists go first: they unbind their entries from the lines.
+    FMessages.reset();
+    FCustomMessages.reset();
+    FScriptDirs.reset();
+    FScriptFiles.reset();
+    FIcons.reset();
+    FIniEntries.reset();
+    FRegistryEntries.reset();
+    FLanguages.reset();
+    FTypes.reset();
+    FComponents.reset();
+    FTasks.reset();
+    FInstallDeleteActions.reset();
+    FInstallRunActions.reset();
+    FUninstallDeleteActions.reset();
+    FUninstallRunActions.reset();
+    FPreCompileActions.reset();
+    FPostCompileActions.reset();
+}
+
+QList<TInnoSectionList *> TInnoScript::SectionLists() const
+{
+    return {FMessages.get(), FCustomMessages.get(), FScriptDirs.get(), FScriptFiles.get(), FIcons.get(),
+            FIniEntries.get(), FRegistryEntries.get(), FLanguages.get(), FTypes.get(), FComponents.get(),
+            FTasks.get(), FInstallDeleteActions.get(), FInstallRunActions.get(), FUninstallDeleteActions.get(),
+            FUninstallRunActions.get(), FPreCompileActions.get(), FPostCompileActions.get()};
+}
+
+TInnoSectionList *TInnoScript::ListForSection(const QString &ASection) const
+{
+    const QString S = NormalizeSection(ASection);
+    for (TInnoSectionList *List : SectionLists())
+        if (List->GetSectionName().compare(S, Qt::CaseInsensitive) == 0)
+            return List;
+    return nullptr;
+}
+
+void TInnoScript::ScriptChanged()
+{
+    FChanged = true;
+    if (FOnChange)
+        FOnChange(this);
+    Q_EMIT scriptChanged();
+}
+
+void TInnoScript::DoCompileProgress(QObject *Sender, const QString &AMsg, int AProgress, int AMax)
+{
+    if (FOnCompileProgress)
+        FOnCompileProgress(Sender, AMsg, AProgress, AMax);
+}
+
+void TInnoScript::New()
+{
+    FFilename.clear();
+    FFileDateTime = QDateTime();
+    FEncoding = TEncoding::Ansi;
+    FCodePage.clear();
+    FDecodingLossy = false;
+    FEndsWithLineBreak = true;
+    FScript->Clear();
+    FChanged = false;
+}
+
+bool TInnoScript::LoadFromFile(const QString &AFileName, QString *AError)
+{
+    QString Text;
+    TEncoding Enc = TEncoding::Ansi;
+    bool Lossy = false;
+    QByteArray CodePage;
+    QString Error;
+    // A failed read is tried once more before it goes to the caller.
+    if (!ReadTextFile(AFileName, Text, &Error, &Enc, &Lossy, &CodePage)) {
+        Error.clear();
+        if (!ReadTextFile(AFileName, Text, &Error, &Enc, &Lossy, &CodePage)) {
+            if (AError)
+                *AError = Error;
+            return false;
+        }
+    }
+    bool EndsWithBreak = true;
+    QStringList Lines = TInnoScriptLines::SplitLines(Text, &EndsWithBreak);
+    Text.clear();
+
+    const QFileInfo Info(AFileName);
+    FScript->BeginUpdate();
+    FScript->SetStringList(Lines);
+    Lines.clear();
+    FEncoding = Enc;
+    FCodePage = CodePage;
+    FDecodingLossy = Lossy;
+    FEndsWithLineBreak = EndsWithBreak || FScript->IsEmpty();
+    FFileDateTime = Info.lastModified();
+    FBaseDir = Info.absolutePath();
+    FFilename = Info.absoluteFilePath();
+    FScriptDirs->Refresh();
+    FScriptFiles->Refresh();
+    FIcons->Refresh();
+    FIniEntries->Refresh();
+    FRegistryEntries->Refresh();
+    FMessages->Refresh();
+    FCustomMessages->Refresh();
+    FComponents->Refresh();
+    FTasks->Refresh();
+    FTypes->Refresh();
+    FInstallDeleteActions->Refresh();
+    FInstallRunActions->Refresh();
+    FUninstallDeleteActions->Refresh();
+    FScript->EndUpdate();   // the change event, after the lists are current
+    return true;
+}
+
+namespace {
+
+// Encodes the lines, each followed by CR LF (the last one only when
+// AFinalBreak), straight into one buffer.
+QByteArray EncodeLines(const TInnoScriptLines &ALines, bool AFinalBreak, TInnoScript::TEncoding AEncoding,
+                       const QByteArray &ACodePage)
+{
+    const int N = ALines.Count();
+    qsizetype Chars = 0;
+    bool Ascii = true;
+    for (int I = 0; I < N; ++I) {
+        Chars += ALines[I].size() + 2;
+        Ascii = Ascii && IsAscii(ALines[I]);
+    }
+    auto IsLastBreakless = [&](int I) { return I == N - 1 && !AFinalBreak; };
+    QByteArray Out;
+    if (Ascii && AEncoding != TInnoScript::TEncoding::Utf16LE && AEncoding != TInnoScript::TEncoding::Utf16BE) {
+        const bool Bom = AEncoding == TInnoScript::TEncoding::Utf8Bom;
+        Out.resize(Chars + (Bom ? 3 : 0));
+        char *P = Out.data();
+        if (Bom) {
+            memcpy(P, "\xEF\xBB\xBF", 3);
+            P += 3;
+        }
+        for (int I = 0; I < N; ++I) {
+            const QString &L = ALines[I];
+            for (QChar C : L)
+                *P++ = char(C.unicode());
+            if (!IsLastBreakless(I)) {
+                *P++ = '\r';
+                *P++ = '\n';
+            }
+        }
+        Out.truncate(P - Out.data());
+        return Out;
+    }
+    QStringEncoder Enc;
+    switch (AEncoding) {
+    case TInnoScript::TEncoding::Utf8:
+    case TInnoScript::TEncoding::Utf8Bom: Enc = QStringEncoder(QStringEncoder::Utf8); break;
+    case TInnoScript::TEncoding::Utf16LE: Enc = QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom); break;
+    case TInnoScript::TEncoding::Utf16BE: Enc = QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom); break;
+    case TInnoScript::TEncoding::Ansi:
+        Enc = QStringEncoder(ACodePage.isEmpty() ? TInnoScript::AnsiCodePage().constData() : ACodePage.constData());
+        break;
+    }
+    const bool Bom = AEncoding == TInnoScript::TEncoding::Utf8Bom;
+    Out.resize(Enc.requiredSpace(Chars) + 8);
+    char *P = Out.data();
+    if (Bom) {
+        memcpy(P, "\xEF\xBB\xBF", 3);
+        P += 3;
+    }
+    for (int I = 0; I < N; ++I) {
+        P = Enc.appendToBuffer(P, ALines[I]);
+        if (!IsLastBreakless(I))
+            P = Enc.appendToBuffer(P, u"\r\n");
+    }
+    Out.truncate(P - Out.data());
+    return Out;
+}
+
+// True when the encoded bytes decode back to exactly the lines.
+bool LinesSurvive(const TInnoScriptLines &ALines, const QByteArray &ABytes, const QByteArray &ACodePage)
+{
+    // Only the text can tell: unmappable characters encode as "?".
+    bool Ascii = true;
+    for (int I = 0; I < ALines.Count() && Ascii; ++I)
+        Ascii = IsAscii(ALines[I]);
+    if (Ascii)
+        return true;
+    QStringDecoder Dec(ACodePage.isEmpty() ? TInnoScript::AnsiCodePage().constData() : ACodePage.constData(),
+                       KDecodeFlags);
+    const QString Back = Dec.decode(ABytes);
+    if (Dec.hasError())
+        return false;
+    const QStringView B(Back);
+    qsizetype Pos = 0;
+    for (int I = 0; I < ALines.Count(); ++I) {
+        const QString &L = ALines[I];
+        if (B.mid(Pos, L.size()) != QStringView(L))
+            return false;
+        Pos += L.size();
+        if (Pos < B.size()) {
+            if (B.mid(Pos, 2) != u"\r\n")
+                return false;
+            Pos += 2;
+        }
+    }
+    return Pos == B.size();
+}
+
+} // namespace
+
+bool TInnoScript::SaveToFile(const QString &AFilename, QString *AError)
+{
+    if (AFilename.isEmpty())
+        return true;
+    // A file read without a final line break is written without one, unless
+    // its last line is now empty (it would vanish on the next load).
+    const bool FinalBreak = FEndsWithLineBreak || FScript->IsEmpty()
+                            || FScript->Strings(FScript->Count() - 1).isEmpty();
+    TEncoding Enc = FEncoding;
+    QByteArray CodePage = FCodePage;
+    QByteArray Bytes = EncodeLines(*FScript, FinalBreak, Enc, CodePage);
+    // Text the ANSI code page cannot hold goes out as UTF-8 with its mark.
+    if (Enc == TEncoding::Ansi && !LinesSurvive(*FScript, Bytes, CodePage)) {
+        Enc = TEncoding::Utf8Bom;
+        CodePage.clear();
+        Bytes = EncodeLines(*FScript, FinalBreak, Enc, CodePage);
+    }
+
+    QSaveFile F(AFilename);
+    if (!F.open(QIODevice::WriteOnly)) {
+        if (AError)
+            *AError = Tr("无法保存文件 “%1”：%2").arg(QDir::toNativeSeparators(AFilename), F.errorString());
+        return false;
+    }
+    if (F.write(Bytes) != Bytes.size() || !F.commit()) {
+        if (AError)
+            *AError = Tr("无法保存文件 “%1”：%2").arg(QDir::toNativeSeparators(AFilename), F.errorString());
+        F.cancelWriting();
+        return false;
+    }
+    const QFileInfo Info(AFilename);
+    FFilename = Info.absoluteFilePath();
+    FBaseDir = Info.absolutePath();
+    FEncoding = Enc;
+    FCodePage = CodePage;
+    FDecodingLossy = false;
+    if (Info.exists())
+        FFileDateTime = Info.lastModified();
+    FChanged = false;
+    return true;
+}
+
+bool TInnoScript::ModifiedSinceLoad() const
+{
+    if (FFilename.isEmpty())
+        return false;
+    const QFileInfo Info(FFilename);
+    if (!Info.exists())
+        return false;
+    return qAbs(Info.lastModified().msecsTo(FFileDateTime)) >= 1;
+}
+
+QString TInnoScript::FilePath() const
+{
+    if (FFilename.isEmpty())
+        return QStringLiteral("\\");
+    return QDir::toNativeSeparators(QFileInfo(FFilename).absolutePath() + u'/');
+}
+
+QString TInnoScript::ResolvePath(const QString &APath) const
+{
+    return InnoResolvePath(FBaseDir, APath);
+}
+
+// ---------------------------------------------------------------------------
+// Sections
+
+int TInnoScript::GetSectionLines(const QString &ASection, const TInnoScriptLines &ALines, TNumberedLines &AResult)
+{
+    const std::vector<int> &Headers = ALines.HeaderLines();
+    int First = -1;
+    for (size_t H = 0; H < Headers.size(); ++H) {
+        const int Index = Headers[H];
+        if (!HeaderMatches(ALines[Index], ASection))
+            continue;
+        if (First < 0)
+            First = Index;
+        const int End = H + 1 < Headers.size() ? Headers[H + 1] : ALines.Count();
+        for (int I = Index + 1; I < End; ++I)
+            AResult.push_back({ALines[I], I + 1});
+    }
+    return First;
+}
+
+int TInnoScript::GetSectionLines(const QString &ASection, const QStringList &ALines, QStringList &AResult,
+                                 QList<int> *ALineNumbers)
+{
+    int First = -1;
+    bool InSection = false;
+    for (int I = 0; I < ALines.size(); ++I) {
+        const QString &L = ALines[I];
+        if (TInnoScriptLines::IsHeaderLine(L)) {
+            InSection = HeaderMatches(L, ASection);
+            if (InSection && First < 0)
+                First = I;
+        } else if (InSection) {
+            AResult.append(L);
+            if (ALineNumbers)
+                ALineNumbers->append(I + 1);
+        }
+    }
+    return First;
+}
+
+TInnoScript::TSectionRanges TInnoScript::FindSection(const QString &ASection) const
+{
+    TSectionRanges R;
+    const std::vector<int> &Headers = FScript->HeaderLines();
+    for (size_t H = 0; H < Headers.size(); ++H) {
+        const int Index = Headers[H];
+        if (!HeaderMatches((*FScript)[Index], ASection))
+            continue;
+        if (R.First < 0)
+            R.First = Index;
+        const int End = H + 1 < Headers.size() ? Headers[H + 1] : FScript->Count();
+        R.Bodies.emplace_back(Index + 1, End);
+    }
+    return R;
+}
+
+int TInnoScript::SectionStrings(const QString &ASection, TNumberedLines &AStrings) const
+{
+    return GetSectionLines(ASection, *FScript, AStrings);
+}
+
+int TInnoScript::SectionStrings(const QString &ASection, QStringList &AStrings) const
+{
+    TNumberedLines Lines;
+    const int Result = GetSectionLines(ASection, *FScript, Lines);
+    AStrings.reserve(AStrings.size() + qsizetype(Lines.size()));
+    for (const TNumberedLine &L : Lines)
+        AStrings.append(L.Text);
+    return Result;
+}
+
+bool TInnoScript::HasSection(const QString &ASection) const
+{
+    return FindSection(ASection).First >= 0;
+}
+
+bool TInnoScript::LineInSection(int ALineNum, const QString &ASection) const
+{
+    const int Index = ALineNum - 1;
+    if (Index < 0 || Index >= FScript->Count())
+        return false;
+    const std::vector<int> &Headers = FScript->HeaderLines();
+    // The last header at or before the line.
+    auto It = std::upper_bound(Headers.begin(), Headers.end(), Index);
+    if (It == Headers.begin())
+        return false;
+    const int Header = *(It - 1);
+    if (Header == Index)
+        return false;
+    return HeaderMatches((*FScript)[Header], NormalizeSection(ASection));
+}
+
+int TInnoScript::SectionIndexOfLine(int ALine) const
+{
+    const int Limit = qBound(0, ALine, FScript->Count());
+    const std::vector<int> &Headers = FScript->HeaderLines();
+    const auto Count = std::lower_bound(Headers.begin(), Headers.end(), Limit) - Headers.begin();
+    return int(Count) - 1;
+}
+
+void TInnoScript::RemoveBlankLines(QStringList &AList, bool ALeadingOnly)
+{
+    if (ALeadingOnly) {
+        qsizetype N = 0;
+        while (N < AList.size() && InnoIsBlank(AList[N]))
+            ++N;
+        AList.remove(0, N);
+        return;
+    }
+    AList.removeIf([](const QString &S) { return InnoIsBlank(S); });
+}
+
+void TInnoScript::ReplaceSection(const QString &ASection, QStringList &ANewSection)
+{
+    RemoveBlankLines(ANewSection, true);
+    TSectionRanges R = FindSection(ASection);
+    FScript->BeginUpdate();
+    int First = R.First;
+    if (First < 0 && !ANewSection.isEmpty()) {
+        bool Blank = true;
+        for (int I = 0; I < FScript->Count() && Blank; ++I)
+            Blank = InnoIsBlank((*FScript)[I]);
+        if (!Blank)
+            FScript->Append(QString());
+        FScript->Append(ASection);
+        First = FScript->Count() - 1;
+    }
+    std::vector<int> Body;
+    for (const auto &B : R.Bodies)
+        for (int I = B.first; I < B.second; ++I)
+            Body.push_back(I);
+    FScript->DeleteLines(std::move(Body));
+    if (!ANewSection.isEmpty()) {
+        // Trailing blank lines and trailing blanks of the last line go, then
+        // exactly one empty line closes the section.
+        while (!ANewSection.isEmpty() && InnoIsBlank(ANewSection.last()))
+            ANewSection.removeLast();
+        if (!ANewSection.isEmpty())
+            ANewSection.last() = InnoTrimRightView(ANewSection.last()).toString();
+        ANewSection.append(QString());
+        FScript->InsertLines(First + 1, ANewSection);
+    }
+    FScript->EndUpdate();
+}
+
+void TInnoScript::SetSetupValue(const QString &ASection, const QString &AName, const QString &AValue)
+{
+    QStringList Lines;
+    SectionStrings(ASection, Lines);
+    // The body's text trimmed as a whole.
+    RemoveBlankLines(Lines, true);
+    while (!Lines.isEmpty() && InnoIsBlank(Lines.last()))
+        Lines.removeLast();
+    if (!Lines.isEmpty()) {
+        Lines.first() = InnoTrimLeftView(Lines.first()).toString();
+        Lines.last() = InnoTrimRightView(Lines.last()).toString();
+    }
+    int Found = -1;
+    for (int I = 0; I < Lines.size(); ++I)
+        if (NameEquals(Lines[I], AName, Qt::CaseInsensitive)) {
+            Found = I;
+            break;
+        }
+    if (AValue.isEmpty()) {
+        if (Found >= 0)
+            Lines.removeAt(Found);
+    } else if (Found >= 0) {
+        Lines[Found] = AName + u'=' + AValue;
+    } else {
+        Lines.append(AName + u'=' + AValue);
+    }
+    ReplaceSection(ASection, Lines);
+}
+
+int TInnoScript::CountSetupValues(const QString &AName) const
+{
+    TNumberedLines Lines;
+    SectionStrings(QStringLiteral("[setup]"), Lines);
+    const QString Name = AName.toLower();
+    int Count = 0;
+    for (const TNumberedLine &L : Lines) {
+        const qsizetype Eq = L.Text.indexOf(u'=');
+        if (Eq >= 0 && QStringView(L.Text).left(Eq).toString().toLower() == Name)
+            ++Count;
+    }
+    return Count;
+}
+
+QString TInnoScript::GetProgramSetting(const QString &AName) const
+{
+    TNumberedLines Lines;
+    SectionStrings(InnoSection::Settings, Lines);
+    for (const TNumberedLine &L : Lines)
+        if (NameEquals(L.Text, AName, Qt::CaseInsensitive))
+            return L.Text.mid(L.Text.indexOf(u'=') + 1);
+    return QString();
+}
+
+QString TInnoScript::GetScriptValue(const QString &AName) const
+{
+    for (int I = 0; I < FScript->Count(); ++I) {
+        const QString &L = (*FScript)[I];
+        if (NameEquals(L, AName, Qt::CaseInsensitive))
+            return InnoTrim(L.mid(L.indexOf(u'=') + 1));
+    }
+    return QString();
+}
+
+// ---------------------------------------------------------------------------
+// Entries
+
+void TInnoScript::AddItem(TInnoSectionListItem *AItem)
+{
+    if (!AItem)
+        return;
+    const QString Header = AItem->GetSectionName();
+    const TSectionRanges R = FindSection(Header);
+    FScript->BeginUpdate();
+    if (R.First < 0) {
+        FScript->InsertLines(FScript->Count(), {QString(), Header, AItem->AsText()});
+    } else {
+        const auto &Body = R.Bodies.front();
+        int After = R.First;
+        for (int I = Body.second - 1; I >= Body.first; --I)
+            if (!InnoIsBlank((*FScript)[I])) {
+                After = I;
+                break;
+            }
+        FScript->Insert(After + 1, AItem->AsText());
+    }
+    // The whole text is trimmed and counts as replaced: every binding goes.
+    FScript->TrimText();
+    FScript->EndUpdate();
+}
+
+void TInnoScript::UpdateItem(TInnoSectionListItem *AItem)
+{
+    const int I = FScript->IndexOfObject(AItem);
+    if (I >= 0)
+        FScript->SetStrings(I, AItem->AsText());
+}
+
+void TInnoScript::DeleteItems(const QList<TInnoSectionListItem *> &AList)
+{
+    std::vector<int> Lines;
+    Lines.reserve(size_t(AList.size()));
+    for (TInnoSectionListItem *Item : AList) {
+        const int I = FScript->IndexOfObject(Item);
+        if (I >= 0)
+            Lines.push_back(I);
+    }
+    FScript->DeleteLines(std::move(Lines));
+}
+
+void TInnoScript::DeleteItems(const TInnoSectionList &AList)
+{
+    QList<TInnoSectionListItem *> Items(AList.begin(), AList.end());
+    DeleteItems(Items);
+}
+
+void TInnoScript::SwapItems(TInnoSectionListItem *AItem1, TInnoSectionListItem *AItem2)
+{
+    if (!AItem1 || !AItem2 || typeid(*AItem1) != typeid(*AItem2))
+        return;
+    const int I1 = FScript->IndexOfObject(AItem1);
+    const int I2 = FScript->IndexOfObject(AItem2);
+    if (I1 < 0 || I2 < 0)
+        return;
+    const int L = AItem1->Line();
+    AItem1->SetLine(AItem2->Line());
+    AItem2->SetLine(L);
+    FScript->Exchange(I1, I2);
+}
+
+int TInnoScript::LineFromScriptObj(const TInnoSectionListItem *AItem) const
+{
+    return FScript->IndexOfObject(AItem);
+}
+
+void TInnoScript::RefreshFilesAndDirs()
+{
+    FScriptFiles->Refresh();
+    FScriptDirs->Refresh();
+}
+
+void TInnoScript::RefreshInstallActions()
+{
+    FInstallDeleteActions->Refresh();
+    FInstallRunActions->Refresh();
+}

@@ -1,0 +1,269 @@
+// Loading and saving: byte-order marks, UTF-8 without BOM, the ANSI code
+// page, lossy decoding, line breaks, atomic saves and the document state.
+#include "InnoScript.h"
+
+#include <QtTest>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(TInnoScript::TEncoding)
+
+namespace {
+
+bool WriteFile(const QString &APath, const QByteArray &ABytes)
+{
+    QFile F(APath);
+    return F.open(QIODevice::WriteOnly) && F.write(ABytes) == ABytes.size();
+}
+
+QByteArray ReadFile(const QString &APath)
+{
+    QFile F(APath);
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray("<unreadable>");
+}
+
+QByteArray Utf16(const QString &AText, bool ALittle)
+{
+    QByteArray B = ALittle ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (QChar C : AText) {
+        const char Lo = char(C.unicode() & 0xFF), Hi = char(C.unicode() >> 8);
+        B.append(ALittle ? Lo : Hi);
+        B.append(ALittle ? Hi : Lo);
+    }
+    return B;
+}
+
+const QString KChinese = QStringLiteral("安装程序");
+
+} // namespace
+
+class TestEncoding : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir FDir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(FDir.isValid());
+        QVERIFY(TInnoScript::SetAnsiCodePage("GBK"));
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<TInnoScript::TEncoding>("encoding");
+        QTest::addColumn<bool>("lossy");
+        QTest::addColumn<QByteArray>("saved");   // empty: the input bytes
+        const QString Text = "[Setup]\r\nAppName=" + KChinese + "\r\n";
+        QTest::newRow("ascii") << QByteArray("[Setup]\r\nA=1\r\n") << "[Setup]\r\nA=1\r\n"
+                               << TInnoScript::TEncoding::Ansi << false << QByteArray();
+        QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF") + Text.toUtf8() << Text
+                                   << TInnoScript::TEncoding::Utf8Bom << false << QByteArray();
+        QTest::newRow("utf-8 bom, ascii only") << QByteArray("\xEF\xBB\xBF[Setup]\r\n") << "[Setup]\r\n"
+                                               << TInnoScript::TEncoding::Utf8Bom << false << QByteArray();
+        QTest::newRow("utf-8 without bom") << Text.toUtf8() << Text << TInnoScript::TEncoding::Utf8 << false
+                                           << QByteArray();
+        QTest::newRow("utf-16 le") << Utf16(Text, true) << Text << TInnoScript::TEncoding::Utf16LE << false
+                                   << QByteArray();
+        QTest::newRow("utf-16 be") << Utf16(Text, false) << Text << TInnoScript::TEncoding::Utf16BE << false
+                                   << QByteArray();
+        QTest::newRow("gbk") << QByteArray("[Setup]\r\nAppName=\xB0\xB2\xD7\xB0\xB3\xCC\xD0\xF2\r\n") << Text
+                             << TInnoScript::TEncoding::Ansi << false << QByteArray();
+        // Invalid UTF-8 behind a UTF-8 mark: marked lossy, saved as UTF-8.
+        QTest::newRow("lossy") << QByteArray("\xEF\xBB\xBF" "A=\xFF\r\n") << QString("A=\uFFFD\r\n")
+                               << TInnoScript::TEncoding::Utf8Bom << true
+                               << QByteArray("\xEF\xBB\xBF" "A=\xEF\xBF\xBD\r\n");
+        // Neither UTF-8 nor GBK: read as windows-1252, which keeps every byte.
+        QTest::newRow("western") << QByteArray("A=\xA9 x\r\n") << QString("A=\u00A9 x\r\n")
+                                 << TInnoScript::TEncoding::Ansi << false << QByteArray();
+        QTest::newRow("gbk cut off at the end") << QByteArray("A=\x81") << QString("A=\u0081")
+                                                << TInnoScript::TEncoding::Ansi << false << QByteArray();
+        QTest::newRow("utf-8 cut off at the end") << QByteArray("A=\xE5\xAE\xE5") << QString("A=\u00E5\u00AE\u00E5")
+                                                  << TInnoScript::TEncoding::Ansi << false << QByteArray();
+        QTest::newRow("utf-16 odd length") << Utf16("AB", true).left(5) << QString("A\uFFFD")
+                                           << TInnoScript::TEncoding::Utf16LE << true << Utf16("A\uFFFD", true);
+        QTest::newRow("mixed line breaks") << QByteArray("a\rb\nc\r\nd\n\re") << "a\r\nb\r\nc\r\nd\r\n\r\ne"
+                                           << TInnoScript::TEncoding::Ansi << false
+                                           << QByteArray("a\r\nb\r\nc\r\nd\r\n\r\ne");
+        QTest::newRow("no final break") << QByteArray("a\r\nb") << "a\r\nb" << TInnoScript::TEncoding::Ansi
+                                        << false << QByteArray();
+        QTest::newRow("empty") << QByteArray() << "" << TInnoScript::TEncoding::Ansi << false << QByteArray();
+    }
+
+    void load()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(TInnoScript::TEncoding, encoding);
+        QFETCH(bool, lossy);
+        QFETCH(QByteArray, saved);
+        const QString Path = FDir.filePath(QString(QTest::currentDataTag()).replace(' ', '_') + ".iss");
+        QVERIFY(WriteFile(Path, bytes));
+        TInnoScript S;
+        QString Error;
+        QVERIFY2(S.LoadFromFile(Path, &Error), qPrintable(Error));
+        QVERIFY(S.Changed());
+        const QString Loaded = S.Script().Text();
+        const bool EndsWithBreak = text.isEmpty() || text.endsWith("\r\n");
+        QCOMPARE(EndsWithBreak ? Loaded : Loaded.chopped(2), text);
+        QCOMPARE(S.Encoding(), encoding);
+        QCOMPARE(S.DecodingLossy(), lossy);
+        QCOMPARE(S.Filename(), QFileInfo(Path).absoluteFilePath());
+        QCOMPARE(S.BaseDir(), FDir.path());
+        QVERIFY(!S.ModifiedSinceLoad());
+
+        QVERIFY2(S.Save(&Error), qPrintable(Error));
+        QVERIFY(!S.Changed());
+        QCOMPARE(ReadFile(Path), saved.isEmpty() ? bytes : saved);
+    }
+
+    void saveChoosesEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::newRow("ansi stays ansi") << QByteArray("A=1\r\n") << KChinese << QByteArray("A=1\r\n\xB0\xB2");
+        QTest::newRow("ansi to utf-8 bom") << QByteArray("A=1\r\n") << QStringLiteral("😀")
+                                           << QByteArray("\xEF\xBB\xBF" "A=1\r\n\xF0\x9F\x98\x80");
+        QTest::newRow("utf-16 stays utf-16") << Utf16("A\r\n", true) << "B" << Utf16("A\r\nB", true);
+        QTest::newRow("utf-8 stays without bom") << KChinese.toUtf8() + "\r\n" << "x"
+                                                 << KChinese.toUtf8() + "\r\nx";
+    }
+
+    void saveChoosesEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, added);
+        QFETCH(QByteArray, prefix);
+        const QString Path = FDir.filePath("choose.iss");
+        QVERIFY(WriteFile(Path, bytes));
+        TInnoScript S;
+        QVERIFY(S.LoadFromFile(Path));
+        S.Script().Append(added);
+        QVERIFY(S.Save());
+        const QByteArray Saved = ReadFile(Path);
+        QVERIFY2(Saved.startsWith(prefix), Saved.toHex().constData());
+    }
+
+    void newDocumentSavesAnsiOrUtf8()
+    {
+        TInnoScript S;
+        S.SetText("[Setup]\nAppName=" + KChinese);
+        const QString Path = FDir.filePath("new.iss");
+        QVERIFY(S.SaveToFile(Path));
+        QCOMPARE(ReadFile(Path), QByteArray("[Setup]\r\nAppName=\xB0\xB2\xD7\xB0\xB3\xCC\xD0\xF2\r\n"));
+        QCOMPARE(S.Filename(), QFileInfo(Path).absoluteFilePath());
+        QVERIFY(S.FileDateTime().isValid());
+
+        // Another ANSI code page changes the choice.
+        QVERIFY(TInnoScript::SetAnsiCodePage("windows-1252"));
+        TInnoScript T;
+        T.SetText("AppName=" + KChinese);
+        QVERIFY(T.SaveToFile(Path));
+        QVERIFY(ReadFile(Path).startsWith("\xEF\xBB\xBF"));
+        QVERIFY(!TInnoScript::SetAnsiCodePage("no-such-codepage"));
+        QCOMPARE(TInnoScript::AnsiCodePage(), QByteArray("windows-1252"));
+        QVERIFY(TInnoScript::SetAnsiCodePage("GBK"));
+    }
+
+    void failedLoadKeepsDocument()
+    {
+        TInnoScript S;
+        S.SetText("[Setup]\nA=1");
+        S.SetChanged(false);
+        const QString Base = S.BaseDir();
+        QString Error;
+        QVERIFY(!S.LoadFromFile(FDir.filePath("missing.iss"), &Error));
+        QVERIFY(Error.contains("missing.iss"));
+        const QString Binary = FDir.filePath("binary.iss");
+        QVERIFY(WriteFile(Binary, QByteArray("MZ\0\0\x01\x02", 6)));
+        QVERIFY(!S.LoadFromFile(Binary, &Error));
+        QVERIFY(!Error.isEmpty());
+        QCOMPARE(S.Script().Text(), QString("[Setup]\r\nA=1\r\n"));
+        QVERIFY(!S.Changed());
+        QVERIFY(S.Filename().isEmpty());
+        QCOMPARE(S.BaseDir(), Base);
+    }
+
+    void failedSaveKeepsState()
+    {
+        const QString Path = FDir.filePath("keep.iss");
+        QVERIFY(WriteFile(Path, "[Setup]\r\nA=1\r\n"));
+        TInnoScript S;
+        QVERIFY(S.LoadFromFile(Path));
+        S.Script().Append("B=2");
+        const QDateTime Time = S.FileDateTime();
+        QString Error;
+        // A folder that does not exist.
+        QVERIFY(!S.SaveToFile(FDir.filePath("no/such/dir/x.iss"), &Error));
+        QVERIFY(Error.contains("x.iss"));
+        QCOMPARE(S.Filename(), QFileInfo(Path).absoluteFilePath());
+        QCOMPARE(S.FileDateTime(), Time);
+        QVERIFY(S.Changed());
+        // A target that is a folder.
+        QVERIFY(QDir(FDir.path()).mkdir("adir.iss"));
+        QVERIFY(!S.SaveToFile(FDir.filePath("adir.iss"), &Error));
+        QVERIFY(S.Changed());
+        QCOMPARE(ReadFile(Path), QByteArray("[Setup]\r\nA=1\r\n"));
+    }
+
+    void failedSaveInReadOnlyFolderKeepsOldFile()
+    {
+        const QString Sub = FDir.filePath("ro");
+        QVERIFY(QDir(FDir.path()).mkdir("ro"));
+        const QString Path = Sub + "/script.iss";
+        QVERIFY(WriteFile(Path, "old\r\n"));
+        TInnoScript S;
+        QVERIFY(S.LoadFromFile(Path));
+        S.Script().SetStrings(0, "new");
+        QFile::setPermissions(Sub, QFile::ReadOwner | QFile::ExeOwner);
+        if (::access(Sub.toLocal8Bit().constData(), W_OK) == 0) {
+            QFile::setPermissions(Sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("running with rights that ignore folder permissions");
+        }
+        QString Error;
+        const bool Saved = S.Save(&Error);
+        QFile::setPermissions(Sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!Saved);
+        QVERIFY(!Error.isEmpty());
+        QVERIFY(S.Changed());
+        QCOMPARE(ReadFile(Path), QByteArray("old\r\n"));
+    }
+
+    void modifiedSinceLoad()
+    {
+        const QString Path = FDir.filePath("mod.iss");
+        QVERIFY(WriteFile(Path, "a\r\n"));
+        TInnoScript S;
+        QVERIFY(S.LoadFromFile(Path));
+        QVERIFY(!S.ModifiedSinceLoad());
+        QFile F(Path);
+        QVERIFY(F.open(QIODevice::ReadWrite));
+        QVERIFY(F.setFileTime(S.FileDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        F.close();
+        QVERIFY(S.ModifiedSinceLoad());
+        QVERIFY(QFile::remove(Path));
+        QVERIFY(!S.ModifiedSinceLoad());
+    }
+
+    void loadRefreshesLists()
+    {
+        const QString Path = FDir.filePath("lists.iss");
+        QVERIFY(WriteFile(Path, "[Files]\r\nSource: a\r\n[Languages]\r\nName: en; MessagesFile: x\r\n"
+                                "[Messages]\r\nA=b\r\n"));
+        TInnoScript S;
+        QVERIFY(S.LoadFromFile(Path));
+        QCOMPARE(S.ScriptFiles()->Count(), 1);
+        QCOMPARE(S.Messages()->Count(), 1);
+        QCOMPARE(S.Languages()->Count(), 0);   // refreshed by its users
+        QCOMPARE(S.FilePath(), FDir.path() + "/");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEncoding)
+#include "tst_encoding.moc"

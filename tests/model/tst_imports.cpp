@@ -1,0 +1,556 @@
+// Entries made in bulk: folder drops, .reg and INI imports, legacy settings,
+// shortcuts, source path conversion and verification.
+#include "InnoScript.h"
+#include "ModelImports.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+bool writeFile(const QString &APath, const QByteArray &AData = QByteArray("x"))
+{
+    QDir().mkpath(QFileInfo(APath).absolutePath());
+    QFile f(APath);
+    return f.open(QIODevice::WriteOnly) && f.write(AData) == AData.size();
+}
+
+QString fixture(const char *AName)
+{
+    return QStringLiteral(SARVEL_SOURCE_DIR "/tests/model/fixtures/imports/") + QLatin1String(AName);
+}
+
+QStringList sectionEntries(const TInnoScript &AScript, const QString &ASection)
+{
+    QStringList body;
+    AScript.SectionStrings(ASection, body);
+    body.removeIf([](const QString &s) { return s.trimmed().isEmpty(); });
+    // Adding an entry trims the script's end, so whether a line keeps its
+    // closing blank depends on where it stood: compare without it.
+    for (QString &line : body)
+        line = InnoTrim(line);
+    return body;
+}
+
+// The [Dirs] names and the [Files] "Source|DestDir" pairs, with the temporary
+// folder written as "<tmp>".
+void entriesOf(TInnoScript &AScript, const QString &ATmp, QStringList &ADirs, QStringList &AFiles)
+{
+    AScript.RefreshFilesAndDirs();
+    ADirs.clear();
+    AFiles.clear();
+    for (int i = 0; i < AScript.ScriptDirs()->Count(); ++i)
+        ADirs << AScript.ScriptDirs()->Items(i)->Name();
+    for (int i = 0; i < AScript.ScriptFiles()->Count(); ++i) {
+        const TInnoScriptFile *f = AScript.ScriptFiles()->Items(i);
+        AFiles << QString(f->Source()).replace(ATmp, QStringLiteral("<tmp>")) + u'|' + f->DestDir();
+    }
+}
+
+} // namespace
+
+class TestImports : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void wildcard_data();
+    void wildcard();
+    void addDirectory_data();
+    void addDirectory();
+    void folderLinkedBackIsWalkedOnce();
+    void dropFiles();
+
+    void regRoot_data();
+    void regRoot();
+    void regValues_data();
+    void regValues();
+    void regFixture_data();
+    void regFixture();
+    void regUnreadableFileStops();
+
+    void iniImport();
+    void legacySettings_data();
+    void legacySettings();
+    void uninstallIcon_data();
+    void uninstallIcon();
+    void internetShortcut();
+    void convertSources();
+    void relativePathsSetting();
+    void verifyFiles();
+
+private:
+    QTemporaryDir FTree;
+    QString FTmp;
+};
+
+void TestImports::initTestCase()
+{
+    QVERIFY(FTree.isValid());
+    FTmp = FTree.path();
+    const QString app = FTmp + QStringLiteral("/src/MyApp/");
+    for (const char *f : {"a.txt", "b.ini", "c.dat", "README", "doc/b.txt", "doc/sub/c.txt",
+                          ".hidden/x.txt", "alpha/z.txt"})
+        QVERIFY(writeFile(app + QLatin1String(f)));
+    QVERIFY(QDir().mkpath(app + QStringLiteral("Beta")));
+    QVERIFY(writeFile(FTmp + QStringLiteral("/src/My{X}/f.txt")));
+}
+
+void TestImports::wildcard_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("wildcard");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("star dot star, no dot") << "README" << "*.*" << true;
+    QTest::newRow("empty wildcard") << "README" << "" << true;
+    QTest::newRow("blank patterns") << "a.txt" << " ; ;" << true;
+    QTest::newRow("extension, any case") << "A.TXT" << "*.txt" << true;
+    QTest::newRow("other extension") << "a.ini" << "*.txt" << false;
+    QTest::newRow("second of two") << "a.ini" << "*.txt; *.ini" << true;
+    QTest::newRow("question mark") << "ab.txt" << "a?.txt" << true;
+    QTest::newRow("question mark needs a char") << "a.txt" << "a?.txt" << false;
+    QTest::newRow("prefix star") << "setup.exe" << "set*" << true;
+    QTest::newRow("bracket is literal") << "a[1].txt" << "a[1].*" << true;
+    QTest::newRow("no dot with .*") << "Makefile" << "Make*.*" << true;
+}
+
+void TestImports::wildcard()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, wildcard);
+    QFETCH(bool, matches);
+    QCOMPARE(MatchesWildcard(name, wildcard), matches);
+}
+
+void TestImports::addDirectory_data()
+{
+    QTest::addColumn<bool>("addDirs");
+    QTest::addColumn<bool>("addSubDirs");
+    QTest::addColumn<bool>("addFiles");
+    QTest::addColumn<QString>("wildcard");
+    QTest::addColumn<QStringList>("dirs");
+    QTest::addColumn<QStringList>("files");
+
+    const QStringList allDirs = {"{app}\\MyApp", "{app}\\MyApp\\alpha", "{app}\\MyApp\\Beta",
+                                 "{app}\\MyApp\\doc", "{app}\\MyApp\\doc\\sub"};
+    const QStringList rootFiles = {"<tmp>/src/MyApp/a.txt|{app}\\MyApp\\",
+                                   "<tmp>/src/MyApp/b.ini|{app}\\MyApp\\",
+                                   "<tmp>/src/MyApp/c.dat|{app}\\MyApp\\",
+                                   "<tmp>/src/MyApp/README|{app}\\MyApp\\"};
+    const QStringList subFiles = {"<tmp>/src/MyApp/alpha/z.txt|{app}\\MyApp\\alpha\\",
+                                  "<tmp>/src/MyApp/doc/b.txt|{app}\\MyApp\\doc\\",
+                                  "<tmp>/src/MyApp/doc/sub/c.txt|{app}\\MyApp\\doc\\sub\\"};
+
+    QTest::newRow("everything") << true << true << true << "*.*" << allDirs << rootFiles + subFiles;
+    QTest::newRow("no subfolders") << true << false << true << "*.*"
+                                   << QStringList{"{app}\\MyApp"} << rootFiles;
+    QTest::newRow("two patterns") << true << true << true << "*.txt;*.ini" << allDirs
+                                  << QStringList{rootFiles[0], rootFiles[1]} + subFiles;
+    QTest::newRow("empty wildcard is all") << true << false << true << "" << QStringList{"{app}\\MyApp"}
+                                           << rootFiles;
+    QTest::newRow("subfolders without the root") << false << true << false << "*.*" << allDirs.mid(1)
+                                                 << QStringList();
+    QTest::newRow("files only") << false << false << true << "*.dat" << QStringList()
+                                << QStringList{rootFiles[2]};
+}
+
+void TestImports::addDirectory()
+{
+    QFETCH(bool, addDirs);
+    QFETCH(bool, addSubDirs);
+    QFETCH(bool, addFiles);
+    QFETCH(QString, wildcard);
+    QFETCH(QStringList, dirs);
+    QFETCH(QStringList, files);
+
+    TInnoScript script;
+    script.SetText(QStringLiteral("[Setup]\r\nAppName=x\r\n"));
+    TAddDirectoryOptions options;
+    options.AddDirs = addDirs;
+    options.AddSubDirs = addSubDirs;
+    options.AddFiles = addFiles;
+    options.Wildcard = wildcard;
+    AddDirectory(script, FTmp + QStringLiteral("/src/MyApp"), options);
+
+    QStringList gotDirs, gotFiles;
+    entriesOf(script, FTmp, gotDirs, gotFiles);
+    QCOMPARE(gotDirs, dirs);
+    QCOMPARE(gotFiles, files);
+    // [Dirs] entries are added before the [Files] entries of the same drop.
+    if (!dirs.isEmpty() && !files.isEmpty())
+        QVERIFY(script.ScriptDirs()->StartLine() < script.ScriptFiles()->StartLine());
+}
+
+void TestImports::folderLinkedBackIsWalkedOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath("Root/sub/f.txt")));
+    QVERIFY(QFile::link(dir.filePath("Root"), dir.filePath("Root/sub/back")));
+    const QStringList tree = CollectFolderTree(dir.filePath("Root"));
+    QCOMPARE(tree, QStringList({dir.filePath("Root/"), dir.filePath("Root/sub/")}));
+}
+
+void TestImports::dropFiles()
+{
+    TInnoScript script;
+    QStringList asked;
+    const QString other = FTmp + QStringLiteral("/src/MyApp/doc");
+    DropFiles(script,
+              {FTmp + QStringLiteral("/src/MyApp/c.dat"), FTmp + QStringLiteral("/src/MyApp"), other,
+               FTmp + QStringLiteral("/missing.bin")},
+              [&](const QString &AFolder, TAddDirectoryOptions &AOptions) {
+                  asked << AFolder;
+                  AOptions.AddSubDirs = false;
+                  AOptions.Wildcard = QStringLiteral("*.txt");
+                  return AFolder != other;   // the second folder's dialog is cancelled
+              });
+    QCOMPARE(asked.size(), 2);
+    QStringList dirs, files;
+    entriesOf(script, FTmp, dirs, files);
+    QCOMPARE(dirs, QStringList{"{app}\\MyApp"});
+    QCOMPARE(files, QStringList({"<tmp>/src/MyApp/c.dat|{app}", "<tmp>/src/MyApp/a.txt|{app}\\MyApp\\",
+                                 "<tmp>/missing.bin|{app}"}));
+
+    // A brace in a folder name is not the start of a constant.
+    TInnoScript braces;
+    TAddDirectoryOptions options;
+    AddDirectory(braces, FTmp + QStringLiteral("/src/My{X}"), options);
+    QCOMPARE(sectionEntries(braces, QStringLiteral("[Dirs]")), QStringList{"Name: {app}\\My{{X};"});
+    QCOMPARE(sectionEntries(braces, QStringLiteral("[Files]")),
+             QStringList{"Source: " + FTmp + "/src/My{X}/f.txt; DestDir: {app}\\My{{X}\\;"});
+
+    TInnoScript inserted;
+    AddMultipleFiles(inserted, {QStringLiteral("/x/My File.iss"), QStringLiteral("/y/b.txt")});
+    QCOMPARE(sectionEntries(inserted, QStringLiteral("[Files]")),
+             QStringList({"Source: \"/x/My File.iss\"; DestDir: {app};", "Source: /y/b.txt; DestDir: {app};"}));
+}
+
+void TestImports::regRoot_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("root");
+
+    QTest::newRow("current user") << "HKEY_CURRENT_USER\\Software\\Vendor" << "HKCU";
+    QTest::newRow("classes") << "HKEY_CLASSES_ROOT\\.txt" << "HKCR";
+    QTest::newRow("machine, any case") << "hkey_local_machine\\SOFTWARE" << "HKLM";
+    QTest::newRow("users") << "HKEY_USERS\\.DEFAULT" << "HKU";
+    QTest::newRow("config") << "HKEY_CURRENT_CONFIG\\System" << "HKCC";
+    QTest::newRow("deleted key") << "-HKEY_CURRENT_USER\\Software\\Old" << "HKCU";
+    QTest::newRow("last in table order wins") << "HKEY_LOCAL_MACHINE\\HKEY_CLASSES_ROOT" << "HKLM";
+    QTest::newRow("no root") << "Software\\Vendor" << "";
+}
+
+void TestImports::regRoot()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, root);
+    QCOMPARE(RegRootOfKey(key), root);
+}
+
+void TestImports::regValues_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("data");
+
+    QTest::newRow("string, escapes undone") << R"("Path"="C:\\Tools")" << "Path" << "string" << R"(C:\Tools)";
+    QTest::newRow("escaped quote") << R"("Q"="a \"b\"")" << "Q" << "string" << R"(a "b")";
+    QTest::newRow("default value") << R"(@="text")" << "" << "string" << "text";
+    QTest::newRow("quoted at sign is a name") << R"("@"="text")" << "@" << "string" << "text";
+    QTest::newRow("dword is hex") << "\"Size\"=dword:00000010" << "Size" << "dword" << "$00000010";
+    QTest::newRow("dword any case") << "\"Size\"=DWORD:0000001f" << "Size" << "dword" << "$0000001f";
+    QTest::newRow("qword") << "\"Q\"=qword:0000000000000010" << "Q" << "qword" << "$0000000000000010";
+    QTest::newRow("binary") << "\"B\"=hex:00,ff,12" << "B" << "binary" << "00 ff 12";
+    QTest::newRow("expandsz as text") << "\"E\"=hex(2):25,00,41,00,25,00,00,00" << "E" << "expandsz" << "%A%";
+    QTest::newRow("multisz with breaks") << "\"M\"=hex(7):61,00,00,00,62,00,00,00,00,00" << "M" << "multisz"
+                                         << "a{break}b";
+    QTest::newRow("odd byte count kept as bytes") << "\"E\"=hex(2):25,00,41" << "E" << "binary" << "25 00 41";
+    QTest::newRow("dword as hex(4)") << "\"D\"=hex(4):10,00,00,00" << "D" << "dword" << "$00000010";
+    QTest::newRow("quoted data that looks like a kind") << R"("S"="dword:1")" << "S" << "string" << "dword:1";
+    QTest::newRow("braces are not constants") << R"("{x}"="{GUID}")" << "{{x}" << "string" << "{{GUID}";
+    QTest::newRow("equals sign in a name") << R"("a=b"="c=d")" << "a=b" << "string" << "c=d";
+    QTest::newRow("blanks around") << "  \"N\"  =  \"v\"  " << "N" << "string" << "v";
+}
+
+void TestImports::regValues()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(QString, data);
+    const QList<TRegImportValue> values =
+        ParseRegText(QStringLiteral("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\V]\r\n") + line + u'\n');
+    QCOMPARE(values.size(), 1);
+    QCOMPARE(values[0].ValueName, name);
+    QCOMPARE(values[0].ValueType, type);
+    QCOMPARE(values[0].ValueData, data);
+}
+
+void TestImports::regFixture_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::newRow("utf-8") << "UTF-8";
+    QTest::newRow("utf-16 as exported") << "UTF-16LE";
+    QTest::newRow("lf line breaks") << "LF";
+}
+
+void TestImports::regFixture()
+{
+    QFETCH(QString, encoding);
+    QFile in(fixture("vendor.reg"));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (encoding == QLatin1String("UTF-16LE")) {
+        QStringEncoder enc(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        bytes = enc.encode(QString::fromUtf8(bytes));
+    } else if (encoding == QLatin1String("LF")) {
+        bytes.replace("\r\n", "\n");
+    }
+    const QString file = dir.filePath("Vendor Export.REG");
+    QVERIFY(writeFile(file, bytes));
+
+    TInnoScript script;
+    script.SetText(QStringLiteral("[Setup]\r\nAppName=x"));
+    QString error;
+    int added = 0;
+    QVERIFY(ImportRegFiles(script, {file, dir.filePath("notes.txt")}, error, &added));
+    QCOMPARE(added, 9);
+    const QStringList expected = {
+        R"(Root: HKCU; SubKey: Software\Vendor; ValueData: "Default text"; ValueType: string;)",
+        R"(Root: HKCU; SubKey: Software\Vendor; ValueName: Path; ValueData: C:\Tools; ValueType: string;)",
+        R"(Root: HKCU; SubKey: Software\Vendor; ValueName: Size; ValueData: $00000010; ValueType: dword;)",
+        R"(Root: HKCU; SubKey: Software\Vendor; ValueName: Expand; ValueData: %SystemRoot%\a; ValueType: expandsz;)",
+        R"(Root: HKCU; SubKey: Software\Vendor; ValueName: Quote; ValueData: "Say ""hi"""; ValueType: string;)",
+        R"(Root: HKCU; SubKey: Software\Vendor; ValueName: Bin; ValueData: "01 02 ff"; ValueType: binary;)",
+        R"(Root: HKLM; SubKey: SOFTWARE\Classes\CLSID\{{0000-1111}; ValueName: Multi; ValueData: a{break}b; ValueType: multisz;)",
+        R"(Root: HKLM; SubKey: SOFTWARE\Classes\CLSID\{{0000-1111}; ValueName: Big; ValueData: $0000000000000100; ValueType: qword;)",
+        R"(Root: HKLM; SubKey: SOFTWARE\Classes\CLSID\{{0000-1111}; ValueName: a=b; ValueData: x=y; ValueType: string;)",
+    };
+    QCOMPARE(sectionEntries(script, QStringLiteral("[Registry]")), expected);
+    // The entries read back through the list with their values unquoted.
+    script.RegistryEntries()->Refresh();
+    QCOMPARE(script.RegistryEntries()->Count(), 9);
+    QCOMPARE(script.RegistryEntries()->Items(4)->ValueData(), QStringLiteral("Say \"hi\""));
+}
+
+void TestImports::regUnreadableFileStops()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath("a.reg"), "REGEDIT4\r\n[HKEY_USERS\\x]\r\n\"v\"=\"1\"\r\n"));
+    QVERIFY(writeFile(dir.filePath("c.reg"), "REGEDIT4\r\n[HKEY_USERS\\y]\r\n\"w\"=\"2\"\r\n"));
+    TInnoScript script;
+    QString error;
+    int added = -1;
+    QVERIFY(!ImportRegFiles(script, {dir.filePath("a.reg"), dir.filePath("missing.reg"), dir.filePath("c.reg")},
+                            error, &added));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(added, 1);
+    QCOMPARE(sectionEntries(script, QStringLiteral("[Registry]")),
+             QStringList{"Root: HKU; SubKey: x; ValueName: v; ValueData: 1; ValueType: string;"});
+}
+
+void TestImports::iniImport()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("app.ini");
+    QVERIFY(writeFile(file, "; settings\r\n[Main]\r\nA = 1\r\nB=two words\r\n\r\n[Other]\r\nC=3\r\nD=\r\n"));
+    TInnoScript script;
+    QCOMPARE(ImportIniFile(script, file), 4);
+    script.IniEntries()->Refresh();
+    QCOMPARE(script.IniEntries()->Count(), 4);
+    const QStringList keys = {"Main/A/1", "Main/B/two words", "Other/C/3", "Other/D/"};
+    for (int i = 0; i < 4; ++i) {
+        const TInnoScriptIniEntry *e = script.IniEntries()->Items(i);
+        QCOMPARE(e->Filename(), file);
+        QCOMPARE(e->Section() + u'/' + e->Key() + u'/' + e->StringValue(), keys[i]);
+    }
+    QString error;
+    QCOMPARE(ImportIniFile(script, dir.filePath("none.ini"), &error), -1);
+    QVERIFY(!error.isEmpty());
+}
+
+void TestImports::legacySettings_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("imported");
+    QTest::addColumn<QStringList>("settings");
+
+    QTest::newRow("append off") << "[Setup]\nAppName=x\n[_Sarvel]\nLogFile=C:\\build.log\nLogFileAppend=0"
+                                << true << QStringList{"LogFile=C:\\build.log", "LogFileOverwrite=true"};
+    QTest::newRow("append on") << "[_Sarvel]\nlogfile = out.log \nLogFileAppend=1" << true
+                               << QStringList{"LogFile=out.log", "LogFileOverwrite=false"};
+    QTest::newRow("append missing") << "[_Sarvel]\nLogFile=a.log" << true
+                                    << QStringList{"LogFile=a.log", "LogFileOverwrite=false"};
+    QTest::newRow("append not a number") << "[_Sarvel]\nLogFileAppend=no" << true
+                                         << QStringList{"LogFileOverwrite=false"};
+    QTest::newRow("no log file") << "[_Sarvel]\nLogFile=\nLogFileAppend=0" << true
+                                 << QStringList{"LogFileOverwrite=true"};
+    QTest::newRow("settings already there")
+        << "[_Sarvel]\nLogFile=a.log\n[Sarvel_Settings]\nUseRelativePaths=true" << false
+        << QStringList{"UseRelativePaths=true"};
+    QTest::newRow("no legacy section") << "[Setup]\nAppName=x" << false << QStringList();
+}
+
+void TestImports::legacySettings()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, imported);
+    QFETCH(QStringList, settings);
+    TInnoScript doc;
+    doc.SetText(script);
+    doc.SetChanged(false);
+    const QString before = doc.Text();
+    QCOMPARE(ImportLegacySettings(doc), imported);
+    QCOMPARE(sectionEntries(doc, QStringLiteral("[Sarvel_Settings]")), settings);
+    QCOMPARE(doc.Changed(), imported);
+    if (!imported)
+        QCOMPARE(doc.Text(), before);
+    else
+        QVERIFY(doc.Text().startsWith(before));   // appended at the end
+}
+
+void TestImports::uninstallIcon_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("entry");   // empty: nothing may be created
+
+    QTest::newRow("name with spaces is quoted")
+        << "[Setup]\nAppName=My Tool" << R"(Name: "{group}\{cm:UninstallProgram, My Tool}"; Filename: {uninstallexe};)";
+    QTest::newRow("value trimmed") << "[Setup]\nAppName=  Tool  "
+                                   << R"(Name: "{group}\{cm:UninstallProgram, Tool}"; Filename: {uninstallexe};)";
+    QTest::newRow("no AppName") << "[Setup]\nAppVersion=1" << "";
+    QTest::newRow("empty AppName") << "[Setup]\nAppName=" << "";
+}
+
+void TestImports::uninstallIcon()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, entry);
+    TInnoScript doc;
+    doc.SetText(script);
+    const QString before = doc.Text();
+    QCOMPARE(CreateUninstallIcon(doc), !entry.isEmpty());
+    if (entry.isEmpty())
+        QCOMPARE(doc.Text(), before);
+    else
+        QCOMPARE(sectionEntries(doc, QStringLiteral("[Icons]")), QStringList{entry});
+    QVERIFY(UninstallIconFailedText().startsWith(QStringLiteral("未能创建卸载图标...\r\n\r\n")));
+}
+
+void TestImports::internetShortcut()
+{
+    TInnoScript doc;
+    QVERIFY(CreateInternetShortcut(doc, DefaultInternetShortcutFileName(), QStringLiteral("https://example.org/a b")));
+    const QStringList ini = {R"(Filename: {app}\Sarvel.url; Section: InternetShortcut; Key: URL; String: "https://example.org/a b";)"};
+    const QStringList remove = {R"(Type: files; Name: {app}\Sarvel.url;)"};
+    QCOMPARE(sectionEntries(doc, QStringLiteral("[Ini]")), ini);
+    QCOMPARE(sectionEntries(doc, QStringLiteral("[UninstallDelete]")), remove);
+
+    const QString before = doc.Text();
+    QVERIFY(!CreateInternetShortcut(doc, QStringLiteral("  "), QStringLiteral("https://x")));
+    QVERIFY(!CreateInternetShortcut(doc, QStringLiteral("{app}\\a.url"), QString()));
+    QCOMPARE(doc.Text(), before);
+}
+
+void TestImports::convertSources()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath("proj/data/a.txt")));
+    const QString file = dir.filePath("proj/setup.iss");
+    QVERIFY(writeFile(file, "[Dirs]\r\nName: {app}\\data\r\n[Files]\r\nSource: data\\a.txt; DestDir: {app}\r\n"));
+    TInnoScript doc;
+    QVERIFY(doc.LoadFromFile(file));
+    doc.RefreshFilesAndDirs();
+    QList<TInnoSectionListItem *> selected = {doc.ScriptDirs()->Items(0), doc.ScriptFiles()->Items(0)};
+
+    QCOMPARE(ConvertFilePaths(doc, selected, true), 1);
+    QCOMPARE(QDir::fromNativeSeparators(doc.ScriptFiles()->Items(0)->Source()), dir.filePath("proj/data/a.txt"));
+    QCOMPARE(doc.ScriptDirs()->Items(0)->Name(), QStringLiteral("{app}\\data"));
+    // The bound line follows.
+    QVERIFY(doc.Script()[3].contains(dir.filePath("proj/data/a.txt")));
+
+    QCOMPARE(ConvertFilePaths(doc, selected, false), 1);
+    const QString relative = doc.ScriptFiles()->Items(0)->Source();
+    QVERIFY(!QDir::isAbsolutePath(relative));
+    QCOMPARE(doc.ResolvePath(relative), dir.filePath("proj/data/a.txt"));
+
+    // Files made by the editor follow the script's setting.
+    SetUseRelativePaths(doc, true);
+    TInnoScriptFile made;
+    made.SetSource(dir.filePath("proj/data/a.txt"));
+    ApplyRelativePathSetting(doc, made);
+    QCOMPARE(doc.ResolvePath(made.Source()), dir.filePath("proj/data/a.txt"));
+    QVERIFY(!QDir::isAbsolutePath(made.Source()));
+    SetUseRelativePaths(doc, false);
+    ApplyRelativePathSetting(doc, made);
+    QCOMPARE(made.Source(), dir.filePath("proj/data/a.txt"));
+
+    // A document without a file has no folder to convert against.
+    TInnoScript unsaved;
+    unsaved.SetText(QStringLiteral("[Files]\r\nSource: a.txt; DestDir: {app}"));
+    unsaved.ScriptFiles()->Refresh();
+    QCOMPARE(ConvertFilePaths(unsaved, {unsaved.ScriptFiles()->Items(0)}, true), 0);
+    QCOMPARE(unsaved.ScriptFiles()->Items(0)->Source(), QStringLiteral("a.txt"));
+}
+
+void TestImports::relativePathsSetting()
+{
+    TInnoScript doc;
+    doc.SetText(QStringLiteral("[Setup]\r\nAppName=x"));
+    QVERIFY(!UseRelativePaths(doc));
+    SetUseRelativePaths(doc, true);
+    QCOMPARE(doc.GetProgramSetting(QStringLiteral("UseRelativePaths")), QStringLiteral("true"));
+    QVERIFY(UseRelativePaths(doc));
+    SetUseRelativePaths(doc, false);
+    QVERIFY(!UseRelativePaths(doc));
+    QCOMPARE(sectionEntries(doc, QStringLiteral("[Sarvel_Settings]")), QStringList{"UseRelativePaths=false"});
+}
+
+void TestImports::verifyFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath("a.txt")));
+    QVERIFY(writeFile(dir.filePath("libs/x.dll")));
+    const QString file = dir.filePath("setup.iss");
+    QVERIFY(writeFile(file, "#define Libs \"libs\"\r\n[Files]\r\nSource: a.txt; DestDir: {app}\r\n"
+                            "Source: \"{#Libs}\\*.dll\"; DestDir: {app}\r\n"));
+    TInnoScript doc;
+    QVERIFY(doc.LoadFromFile(file));
+    doc.SetChanged(false);
+    QStringList unknown;
+    QVERIFY(VerifyFiles(doc, unknown));
+    QVERIFY(unknown.isEmpty());
+    QVERIFY(!doc.Changed());
+
+    doc.SetText(doc.Text() + QStringLiteral("Source: missing.txt; DestDir: {app}\r\n"));
+    doc.SetChanged(true);
+    QVERIFY(!VerifyFiles(doc, unknown));
+    QCOMPARE(unknown.size(), 1);
+    QVERIFY(unknown[0].contains(QStringLiteral("missing.txt")));
+    QVERIFY(doc.Changed());
+    QCOMPARE(VerifyFilesFailureText(unknown), QStringLiteral("下列文件似乎不存在...\r\r") + unknown[0] + QStringLiteral("\r\n"));
+
+    // No [Files] section at all: everything that is listed exists.
+    TInnoScript empty;
+    empty.SetText(QStringLiteral("[Setup]\r\nAppName=x"));
+    QVERIFY(VerifyFiles(empty, unknown));
+    QCOMPARE(VerifyFilesSuccessText(), QStringLiteral("所有文件已存在。"));
+}
+
+QTEST_GUILESS_MAIN(TestImports)
+#include "tst_imports.moc"
