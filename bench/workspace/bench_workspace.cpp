@@ -1,0 +1,164 @@
+// Opens a generated script of 100,000 lines in the main window and times it until the
+// window is ready for input, then times single key strokes in the script editor,
+// including the document update each one makes.
+#include "InnoScript.h"
+#include "MainWindow.h"
+#include "UserPrompts.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class TSilentPrompts : public TUserPrompts
+{
+public:
+    QMessageBox::StandardButton Confirm(QWidget *, const QString &, QMessageBox::StandardButtons) override
+    {
+        return QMessageBox::No;
+    }
+    void Information(QWidget *, const QString &) override {}
+    void Error(QWidget *, const QString &AText) override { std::printf("error: %s\n", qPrintable(AText)); }
+    void Warning(QWidget *, const QString &) override {}
+};
+
+// The same generator as the document model benchmark.
+QByteArray MakeScript(int ALines)
+{
+    QByteArray Out;
+    Out.reserve(qsizetype(ALines) * 60);
+    int Count = 0;
+    auto Line = [&](const QByteArray &L) { Out += L; Out += "\r\n"; ++Count; };
+    Line("; Generated benchmark script");
+    Line("[Setup]");
+    Line("AppName=Bench");
+    Line("AppVersion=1.0");
+    Line("DefaultDirName={pf}\\Bench");
+    Line("");
+    // Section shares of the lines, [Files] and [Code] dominating.
+    struct TPart { const char *Header; double Share; QByteArray (*Make)(int); };
+    static const TPart Parts[] = {
+        {"[Languages]", 0.0005, [](int I) -> QByteArray { return "Name: l" + QByteArray::number(I) + "; MessagesFile: \"compiler:Default.isl\""; }},
+        {"[Types]", 0.002, [](int I) -> QByteArray { return "Name: t" + QByteArray::number(I) + "; Description: \"Type " + QByteArray::number(I) + "\""; }},
+        {"[Components]", 0.005, [](int I) -> QByteArray { return "Name: c" + QByteArray::number(I) + "; Description: \"Comp\"; Types: t1 t2; Flags: fixed"; }},
+        {"[Tasks]", 0.005, [](int I) -> QByteArray { return "Name: k" + QByteArray::number(I) + "; Description: \"Task\"; Flags: unchecked"; }},
+        {"[Dirs]", 0.03, [](int I) -> QByteArray { return "Name: \"{app}\\data\\d" + QByteArray::number(I) + "\"; Flags: uninsalwaysuninstall"; }},
+        {"[Files]", 0.45, [](int I) -> QByteArray { return "Source: \"bin\\file" + QByteArray::number(I) + ".dll\"; DestDir: \"{app}\\bin\"; Flags: ignoreversion; Components: c1"; }},
+        {"[Icons]", 0.02, [](int I) -> QByteArray { return "Name: \"{group}\\Icon " + QByteArray::number(I) + "\"; Filename: \"{app}\\bench.exe\"; WorkingDir: \"{app}\""; }},
+        {"[Ini]", 0.01, [](int I) -> QByteArray { return "Filename: \"{app}\\b.ini\"; Section: \"S\"; Key: \"k" + QByteArray::number(I) + "\"; String: \"v\""; }},
+        {"[Registry]", 0.04, [](int I) -> QByteArray { return "Root: HKCU; Subkey: \"Software\\Bench\\K" + QByteArray::number(I) + "\"; ValueType: string; ValueName: \"v\"; ValueData: \"d\""; }},
+        {"[InstallDelete]", 0.005, [](int I) -> QByteArray { return "Type: files; Name: \"{app}\\old" + QByteArray::number(I) + ".txt\""; }},
+        {"[UninstallDelete]", 0.005, [](int I) -> QByteArray { return "Type: filesandordirs; Name: \"{app}\\tmp" + QByteArray::number(I) + "\""; }},
+        {"[Run]", 0.01, [](int I) -> QByteArray { return "Filename: \"{app}\\tool.exe\"; Parameters: \"/x " + QByteArray::number(I) + "\"; Flags: nowait"; }},
+        {"[UninstallRun]", 0.005, [](int I) -> QByteArray { return "Filename: \"{app}\\un.exe\"; RunOnceId: \"r" + QByteArray::number(I) + "\""; }},
+        {"[Messages]", 0.005, [](int I) -> QByteArray { return "english.M" + QByteArray::number(I) + "=Message text " + QByteArray::number(I); }},
+        {"[CustomMessages]", 0.005, [](int I) -> QByteArray { return "C" + QByteArray::number(I) + "=Custom %1 text"; }},
+        {"[Sarvel_PreCompile]", 0.001, [](int I) -> QByteArray { return "Name: \"pre" + QByteArray::number(I) + ".exe\"; Parameters: \"-a\"; Flags: RunMinimized"; }},
+        {"[Sarvel_PostCompile]", 0.001, [](int I) -> QByteArray { return "Name: \"post" + QByteArray::number(I) + ".exe\"; Flags: AbortOnError"; }},
+    };
+    for (const TPart &P : Parts) {
+        Line(P.Header);
+        const int N = qMax(1, int(ALines * P.Share));
+        for (int I = 0; I < N; ++I) {
+            if (I % 50 == 7)
+                Line("; comment line");
+            Line(P.Make(I));
+        }
+        Line("");
+    }
+    Line("[Code]");
+    int I = 0;
+    while (Count < ALines) {
+        Line("procedure P" + QByteArray::number(I) + "(A: Integer);");
+        Line("begin");
+        Line("  if A > 0 then MsgBox('Value ' + IntToStr(A), mbInformation, MB_OK);");
+        Line("end;");
+        ++I;
+    }
+    return Out;
+}
+
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    const int lines = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+
+    const QString path = home.filePath(QStringLiteral("bench.iss"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(MakeScript(lines)) < 0) {
+            std::printf("cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    TfrmMain window({});
+    window.SetPrompts(std::make_unique<TSilentPrompts>());
+    window.resize(1100, 720);
+    window.show();
+    QCoreApplication::processEvents();
+
+    QElapsedTimer timer;
+    timer.start();
+    window.OpenScript(path);
+    QCoreApplication::processEvents();   // the posted work of the page refresh
+    const double openMs = timer.nsecsElapsed() / 1e6;
+    std::printf("open %d lines until ready: %.1f ms (goal < 1500)\n", window.SelectedScript()->Script().Count(), openMs);
+
+    QsciScintilla *editor = window.SynEditInno();
+    editor->setFocus();
+    editor->setCursorPosition(lines / 2, 0);
+    std::vector<double> keys;
+    for (int i = 0; i < 101; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        timer.restart();
+        QApplication::sendEvent(editor, &press);
+        QApplication::sendEvent(editor, &release);
+        QCoreApplication::processEvents();
+        keys.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::printf("key stroke with document update: median %.2f ms, max %.2f ms over %zu keys (goal median < 10)\n",
+                keys[keys.size() / 2], keys.back(), keys.size());
+    // The editor component alone with the same text and caret line, for comparison: its
+    // own key handling grows with the caret's distance from the start of the text.
+    {
+        QsciScintilla bare;
+        bare.setUtf8(true);
+        bare.resize(800, 600);
+        bare.show();
+        bare.setText(window.SynEditInno()->text());
+        bare.setFocus();
+        bare.setCursorPosition(lines / 2, 0);
+        std::vector<double> bareKeys;
+        for (int i = 0; i < 51; ++i) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            timer.restart();
+            QApplication::sendEvent(&bare, &press);
+            QCoreApplication::processEvents();
+            bareKeys.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(bareKeys.begin(), bareKeys.end());
+        std::printf("the editor component alone, same caret line: median %.2f ms\n", bareKeys[bareKeys.size() / 2]);
+    }
+    if (!window.SelectedScript()->Changed())
+        std::printf("warning: the document did not follow the typing\n");
+    window.SelectedScript()->SetChanged(false);
+    return 0;
+}

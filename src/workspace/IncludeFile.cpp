@@ -1,0 +1,119 @@
+#include "IncludeFile.h"
+
+#include "InnoScript.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <Qsci/qsciscintilla.h>
+
+TInnoIncludeFile::TInnoIncludeFile()
+    : FSynEdit(std::make_unique<QsciScintilla>())
+{
+    QObject::connect(FSynEdit.get(), &QsciScintilla::textChanged, this, &TInnoIncludeFile::EditorChanged);
+}
+
+TInnoIncludeFile::~TInnoIncludeFile() = default;
+
+void TInnoIncludeFile::EditorChanged()
+{
+    if (FLoading)
+        return;
+    FChanged = true;
+    Q_EMIT includeChanged();
+}
+
+bool TInnoIncludeFile::SetFilename(const QString &AValue, QString *AError)
+{
+    FFilename = AValue;
+    QString text;
+    TInnoScript::TEncoding encoding = TInnoScript::TEncoding::Ansi;
+    bool lossy = false;
+    QByteArray codePage;
+    const bool ok = TInnoScript::ReadTextFile(AValue, text, AError, &encoding, &lossy, &codePage);
+    FCodePage = codePage;
+    FLoading = true;
+    FSynEdit->setText(ok ? text : QString());
+    FLoading = false;
+    FEncoding = int(encoding);
+    FDecodingLossy = ok && lossy;
+    FModifiedDate = QFileInfo(AValue).lastModified();
+    return ok;
+}
+
+bool TInnoIncludeFile::Save(QString *AError)
+{
+    const QString text = FSynEdit->text();
+    auto encoding = TInnoScript::TEncoding(FEncoding);
+    // A text that no longer fits the ANSI code page is kept whole as UTF-8.
+    if (encoding == TInnoScript::TEncoding::Ansi && !TInnoScript::FitsAnsi(text, FCodePage))
+        encoding = TInnoScript::TEncoding::Utf8Bom;
+    QSaveFile file(FFilename);
+    if (!file.open(QIODevice::WriteOnly) || file.write(TInnoScript::EncodeText(text, encoding, FCodePage)) < 0 || !file.commit()) {
+        if (AError)
+            *AError = QObject::tr("未能保存文件 %1：%2").arg(FFilename, file.errorString());
+        return false;
+    }
+    FEncoding = int(encoding);
+    FDecodingLossy = false;
+    FModifiedDate = QFileInfo(FFilename).lastModified();
+    FChanged = false;
+    return true;
+}
+
+bool TInnoIncludeFile::Reload(QString *AError)
+{
+    const bool ok = SetFilename(FFilename, AError);
+    FChanged = false;
+    return ok;
+}
+
+bool TInnoIncludeFile::ModifiedExternally() const
+{
+    const QFileInfo info(FFilename);
+    if (!info.exists())
+        return false;
+    return info.lastModified() > FModifiedDate;
+}
+
+// ---------------------------------------------------------------------------
+
+TInnoIncludeFile *TInnoIncludeFileList::AddInclude(const QString &AFile, QString *AError)
+{
+    const int i = IndexOfFile(AFile);
+    if (i >= 0)
+        return Items(i);
+    auto item = std::make_unique<TInnoIncludeFile>();
+    if (!item->SetFilename(AFile, AError))
+        return nullptr;
+    FItems.push_back(std::move(item));
+    return FItems.back().get();
+}
+
+int TInnoIncludeFileList::IndexOfFile(const QString &AFile) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i]->Filename() == AFile)
+            return int(i);
+    return -1;
+}
+
+void TInnoIncludeFileList::Delete(int AIndex)
+{
+    if (AIndex >= 0 && AIndex < Count())
+        FItems.erase(FItems.begin() + AIndex);
+}
+
+void TInnoIncludeFileList::Clear()
+{
+    FItems.clear();
+}
+
+bool TInnoIncludeFileList::SaveAll(QString *AError)
+{
+    for (auto &item : FItems)
+        if (!item->Save(AError))
+            return false;
+    return true;
+}

@@ -1,0 +1,1207 @@
+#include "MainWindow.h"
+
+#include "AboutBox.h"
+#include "IncludeFile.h"
+#include "InnoBase.h"
+#include "InnoPreferences.h"
+#include "InnoScript.h"
+#include "NavBar.h"
+#include "UserPrompts.h"
+
+#include "EnvironmentPaths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <Qsci/qscilexerpascal.h>
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+
+QString trMain(const char *AText)
+{
+    return QCoreApplication::translate(CTablesContext, AText);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
+    : QMainWindow(AParent)
+    , FArguments(AArguments)
+    , FPrompts(std::make_unique<TUserPrompts>())
+{
+    setObjectName(QStringLiteral("frmMain"));
+    // The base form services every window has.
+    FBaseServices = new TInnoBaseServices(this);
+    FIconIndexes.clear();
+    FRebuildFunctions = true;
+    FRebuildSections = true;
+    FIncludes = std::make_unique<TInnoIncludeFileList>();
+    FScript = std::make_unique<TInnoScript>();
+    FPreferences = std::make_unique<TInnoPreferences>();
+    SetMainServices(this);
+
+    CreateActions();
+    CreatePages();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    ConnectCommands();
+    FUpdating = 0;
+
+    FTimer1 = new QTimer(this);
+    FTimer1->setObjectName(QStringLiteral("Timer1"));
+    FTimer1->setInterval(100);
+    connect(FTimer1, &QTimer::timeout, this, &TfrmMain::TimerTick);
+    FTimer1->start();
+
+    resize(1000, 700);
+    // "/compile" as second argument: the window is never seen and its placement neither
+    // restored nor saved.
+    if (FArguments.size() >= 2 && FArguments.at(1).toLower() == QLatin1String("/compile")) {
+        FCompileMode = true;
+        FPlacementActive = false;
+        setAttribute(Qt::WA_DontShowOnScreen);
+        resize(0, 0);
+    }
+    if (FPlacementActive)
+        RestorePlacement();
+
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState AState) {
+        if (AState == Qt::ApplicationActive)
+            ApplicationActivated();
+    });
+}
+
+TfrmMain::~TfrmMain()
+{
+    qApp->removeEventFilter(this);
+    if (MainServices() == this)
+        SetMainServices(nullptr);
+    // Include editors are children of the window while shown; free them with their list first.
+    FIncludes.reset();
+}
+
+void TfrmMain::SetPrompts(std::unique_ptr<TUserPrompts> APrompts)
+{
+    FPrompts = std::move(APrompts);
+}
+
+QString TfrmMain::DataFolder()
+{
+    return EnvironmentPaths::CommonAppData();
+}
+
+QString TfrmMain::SettingsFile()
+{
+    return EnvironmentPaths::SettingsFile();
+}
+
+QString TfrmMain::FormsFile()
+{
+    return EnvironmentPaths::FormsFile();
+}
+
+void TfrmMain::CreateActions()
+{
+    for (const TCommandDef &def : CommandTable()) {
+        auto *a = new QAction(trMain(def.Caption), this);
+        a->setObjectName(QString::fromLatin1(def.Name));
+        if (def.Shortcut)
+            a->setShortcut(QKeySequence(QString::fromLatin1(def.Shortcut), QKeySequence::PortableText));
+        if (def.Icon >= 0)
+            a->setIcon(style()->standardIcon(QStyle::StandardPixmap(def.Icon)));
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        FActions.insert(a->objectName(), a);
+    }
+    // Ctrl with the numeric keypad's "/" (the editors also take Ctrl+"/").
+    Action(QStringLiteral("actComment"))->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Slash)));
+    Action(QStringLiteral("actUseRelativePaths"))->setCheckable(true);
+    // The menu item shows the short toolbar texts only on the toolbar.
+    Action(QStringLiteral("actNewScript"))->setIconText(trMain(QT_TRANSLATE_NOOP("TfrmMain", "新建")));
+    Action(QStringLiteral("actOpenScript"))->setIconText(trMain(QT_TRANSLATE_NOOP("TfrmMain", "打开")));
+    Action(QStringLiteral("actSaveScript"))->setIconText(trMain(QT_TRANSLATE_NOOP("TfrmMain", "保存")));
+    Action(QStringLiteral("actCompile"))->setIconText(trMain(QT_TRANSLATE_NOOP("TfrmMain", "编译")));
+    // Text commands whose keys the editors handle themselves while they have the focus.
+    for (const char *name : {"actUndo", "actRedo", "actCut", "actCopy", "actPaste", "actSelectAll", "actDeleteEntries"})
+        Action(QString::fromLatin1(name))->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+}
+
+void TfrmMain::FillMenu(QMenu *AMenu, const QList<const char *> &AItems)
+{
+    QList<QMenu *> stack{AMenu};
+    for (const char *item : AItems) {
+        const QString text = QString::fromUtf8(item);
+        if (text == QLatin1String("-")) {
+            stack.last()->addSeparator();
+        } else if (text == QLatin1String("@recent")) {
+            FMenuRecent = stack.last()->addMenu(trMain(QT_TRANSLATE_NOOP("TfrmMain", "最近的方案(&R)...")));
+            FMenuRecent->setObjectName(QStringLiteral("menuRecent"));
+        } else if (text == QLatin1String("@setup")) {
+            QMenu *setup = CreateSetupPagesMenu(stack.last());
+            setup->setTitle(trMain(QT_TRANSLATE_NOOP("TfrmMain", "安装选项(&S)...")));
+            stack.last()->addMenu(setup);
+        } else if (text == QLatin1String("@sections")) {
+            for (const TSectionMenuDef &def : SectionMenuTable()) {
+                if (def.Tag == 0) {
+                    stack.last()->addSeparator();
+                    continue;
+                }
+                auto *a = stack.last()->addAction(trMain(def.Caption));
+                const int tag = def.Tag;
+                connect(a, &QAction::triggered, this, [this, tag] { SelectNavTag(tag); });
+            }
+        } else if (text.startsWith(QLatin1Char('>'))) {
+            stack.append(stack.last()->addMenu(trMain(item + 1)));
+        } else if (text == QLatin1String("<")) {
+            if (stack.size() > 1)
+                stack.removeLast();
+        } else if (QAction *a = Action(text)) {
+            stack.last()->addAction(a);
+        }
+    }
+}
+
+QMenu *TfrmMain::CreateSetupPagesMenu(QWidget *AParent)
+{
+    auto *menu = new QMenu(AParent);
+    for (const char *caption : SetupPageCaptions()) {
+        auto *a = menu->addAction(trMain(caption));
+        a->setData(QString::fromUtf8(caption));
+        // The setup directives dialog comes with its own issue; the pages are listed already.
+        connect(a, &QAction::triggered, this, &TfrmMain::ShowNotYetAvailable);
+    }
+    return menu;
+}
+
+void TfrmMain::CreateMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    for (const TMenuDef &def : MainMenuTable()) {
+        QMenu *menu = bar->addMenu(trMain(def.Caption));
+        menu->setObjectName(QString::fromLatin1(def.ObjectName));
+        if (menu->objectName() == QLatin1String("menuDynamic"))
+            FMenuDynamic = menu;
+        FillMenu(menu, def.Items);
+    }
+    FPopupGrid = new QMenu(this);
+    FPopupGrid->setObjectName(QStringLiteral("popupGrid"));
+    connect(FPopupGrid, &QMenu::aboutToShow, this, [this] {
+        UpdateActionStates();
+        QsciScintilla *editor = ActiveSynEdit();
+        if (editor && editor == FSynEditInno) {
+            int line = 0, index = 0;
+            editor->getCursorPosition(&line, &index);
+            SetActionEnabled("actOpenInclude", !FScript->IncludesFileFromLine(line + 1).isEmpty());
+        }
+    });
+    RebuildPageMenus();
+}
+
+void TfrmMain::CreateToolBar()
+{
+    QToolBar *bar = addToolBar(trMain(QT_TRANSLATE_NOOP("TfrmMain", "工具栏")));
+    bar->setObjectName(QStringLiteral("JvToolBar1"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setIconSize(QSize(16, 16));
+    for (const char *name : {"actNewScript", "actOpenScript", "actSaveScript", "-", "actWizard", "actCompile", "-"}) {
+        if (qstrcmp(name, "-") == 0)
+            bar->addSeparator();
+        else
+            bar->addAction(Action(QString::fromLatin1(name)));
+    }
+    // The settings command with a drop-down of the setup pages.
+    auto *settings = new QToolButton(bar);
+    settings->setObjectName(QStringLiteral("btnSetupSettings"));
+    settings->setDefaultAction(Action(QStringLiteral("actSetupSettings")));
+    settings->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    settings->setPopupMode(QToolButton::MenuButtonPopup);
+    settings->setMenu(CreateSetupPagesMenu(settings));
+    bar->addWidget(settings);
+}
+
+void TfrmMain::CreateStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(true);
+    const int widths[3] = {80, 80, 50};
+    const char *texts[3] = {"1:   1", QT_TRANSLATE_NOOP("TfrmMain", "已修改"), ""};
+    for (int i = 0; i < 3; ++i) {
+        auto *panel = new QLabel(i == 1 ? trMain(texts[i]) : QString::fromLatin1(texts[i]), bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        panel->setMinimumWidth(widths[i]);
+        panel->setAlignment(i < 2 ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        bar->addWidget(panel);
+        FStatusPanels.append(panel);
+    }
+}
+
+QString TfrmMain::StatusText(int APanel) const
+{
+    return APanel >= 1 && APanel <= FStatusPanels.size() ? FStatusPanels.at(APanel - 1)->text() : QString();
+}
+
+QsciScintilla *TfrmMain::CreateEditor(QWidget *AParent, const QString &AName)
+{
+    auto *editor = new QsciScintilla(AParent);
+    editor->setObjectName(AName);
+    editor->setUtf8(true);
+    editor->setEolMode(QsciScintilla::EolWindows);
+    editor->setMarginType(0, QsciScintilla::NumberMargin);
+    editor->setMarginWidth(0, QStringLiteral("000000"));
+    editor->setMarginWidth(1, 0);
+    editor->setFrameShape(QFrame::NoFrame);
+    editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint &APos) {
+        // A right click moves the caret unless it falls into the selection.
+        const long pos = editor->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT, APos.x(), APos.y());
+        const long selStart = editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+        const long selEnd = editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONEND);
+        if (pos < selStart || pos > selEnd || selStart == selEnd)
+            editor->SendScintilla(QsciScintilla::SCI_GOTOPOS, pos);
+        FPopupGrid->popup(editor->viewport()->mapToGlobal(APos));
+    });
+    connect(editor, &QsciScintilla::selectionChanged, this, &TfrmMain::UpdateClipboardActions);
+    connect(editor, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateStatusBar(); });
+    return editor;
+}
+
+QWidget *TfrmMain::CreatePageHeader(const TPageDef &ADef, QWidget *AParent)
+{
+    auto *header = new QWidget(AParent);
+    header->setObjectName(QString::fromLatin1(ADef.Name) + QStringLiteral("Header"));
+    header->setAutoFillBackground(true);
+    QPalette pal = header->palette();
+    pal.setColor(QPalette::Window, QColor(49, 106, 197));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    header->setPalette(pal);
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(10, 5, 10, 5);
+    auto *title = new QLabel(trMain(ADef.Header), header);
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    title->setFont(f);
+    layout->addWidget(title);
+    layout->addStretch(1);
+    // The link to the program's web site; the site's social page on the picture.
+    auto *link = new QLabel(header);
+    link->setObjectName(QStringLiteral("lblWebLink"));
+    link->setText(QStringLiteral("<a style=\"color:white\" href=\"site\">%1</a>")
+                      .arg(trMain(QT_TRANSLATE_NOOP("TfrmMain", "访问网站"))));
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    connect(link, &QLabel::linkActivated, this, [this] { OpenWebLink(QString()); });
+    layout->addWidget(link);
+    auto *picture = new QToolButton(header);
+    picture->setObjectName(QStringLiteral("imgFacebook"));
+    picture->setAutoRaise(true);
+    picture->setIcon(style()->standardIcon(QStyle::SP_DirLinkIcon));
+    picture->setToolTip(trMain(QT_TRANSLATE_NOOP("TfrmMain", "Facebook 页(&G)")).remove(QLatin1Char('&')));
+    connect(picture, &QToolButton::clicked, this, [this] { OpenWebLink(QStringLiteral("/facebook_redirect.php")); });
+    layout->addWidget(picture);
+    return header;
+}
+
+QWidget *TfrmMain::CreatePageToolBar(const TPageDef &ADef, QWidget *AParent)
+{
+    auto *bar = new QToolBar(AParent);
+    bar->setObjectName(QString::fromLatin1(ADef.Name) + QStringLiteral("ToolBar"));
+    bar->setIconSize(QSize(16, 16));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    for (const char *item : ADef.Toolbar) {
+        const QString text = QString::fromLatin1(item);
+        if (text == QLatin1String("-")) {
+            bar->addSeparator();
+        } else if (text == QLatin1String("@includes")) {
+            auto *button = new QToolButton(bar);
+            button->setObjectName(QStringLiteral("btnIncludes"));
+            button->setText(QStringLiteral("# includes"));
+            button->setPopupMode(QToolButton::InstantPopup);
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            FPopupIncludes = new QMenu(button);
+            FPopupIncludes->setObjectName(QStringLiteral("popupIncludes"));
+            connect(FPopupIncludes, &QMenu::aboutToShow, this, &TfrmMain::RebuildIncludesMenu);
+            button->setMenu(FPopupIncludes);
+            bar->addWidget(button);
+        } else if (text == QLatin1String("@newInstall") || text == QLatin1String("@newUninstall")) {
+            const bool install = text == QLatin1String("@newInstall");
+            auto *button = new QToolButton(bar);
+            button->setDefaultAction(Action(install ? QStringLiteral("actNewInstallRun") : QStringLiteral("actNewUninstallRun")));
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+            auto *menu = new QMenu(button);
+            menu->addAction(Action(install ? QStringLiteral("actNewInstallRun") : QStringLiteral("actNewUninstallRun")));
+            menu->addAction(Action(install ? QStringLiteral("actNewInstallDelete") : QStringLiteral("actNewUninstallDelete")));
+            button->setMenu(menu);
+            bar->addWidget(button);
+        } else if (QAction *a = Action(text)) {
+            bar->addAction(a);
+        }
+    }
+    return bar;
+}
+
+QWidget *TfrmMain::CreateScriptPage(QWidget *AParent)
+{
+    FScriptSplitter = new QSplitter(Qt::Horizontal, AParent);
+    FScriptSplitter->setObjectName(QStringLiteral("splitterScript"));
+
+    FScriptEditorHost = new QWidget(FScriptSplitter);
+    FScriptEditorHost->setObjectName(QStringLiteral("pnlScriptEditor"));
+    auto *hostLayout = new QVBoxLayout(FScriptEditorHost);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    hostLayout->setSpacing(0);
+    FSynEditInno = CreateEditor(FScriptEditorHost, QStringLiteral("SynEditInno"));
+    hostLayout->addWidget(FSynEditInno, 1);
+    FTabsMain = new QTabBar(FScriptEditorHost);
+    FTabsMain->setObjectName(QStringLiteral("tabsMain"));
+    FTabsMain->setTabsClosable(true);
+    FTabsMain->setExpanding(false);
+    FTabsMain->setDocumentMode(true);
+    FTabsMain->setShape(QTabBar::RoundedSouth);
+    hostLayout->addWidget(FTabsMain);
+    // The document follows every change of the script editor, line range by line range.
+    connect(FSynEditInno, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int APosition, int AType, const char *, int, int ALinesAdded, int, int, int, int, int) {
+                ScriptEditorModified(APosition, AType, ALinesAdded);
+            });
+    connect(FTabsMain, &QTabBar::currentChanged, this, &TfrmMain::TabSelected);
+    connect(FTabsMain, &QTabBar::tabCloseRequested, this, [this](int AIndex) { CloseTab(AIndex); });
+
+    FSectionsFunctionsSplitter = new QSplitter(Qt::Vertical, FScriptSplitter);
+    FSectionsFunctionsSplitter->setObjectName(QStringLiteral("pnlInnoSectionsFunctions"));
+    FListInnoSections = new QListWidget(FSectionsFunctionsSplitter);
+    FListInnoSections->setObjectName(QStringLiteral("listInnoSections"));
+    FListInnoCodeFunctions = new QListWidget(FSectionsFunctionsSplitter);
+    FListInnoCodeFunctions->setObjectName(QStringLiteral("listInnoCodeFunctions"));
+    FScriptSplitter->setStretchFactor(0, 1);
+    FScriptSplitter->setStretchFactor(1, 0);
+    FScriptSplitter->setSizes({760, 180});
+    return FScriptSplitter;
+}
+
+QWidget *TfrmMain::CreateCodePage(QWidget *AParent)
+{
+    FCodeSplitter = new QSplitter(Qt::Horizontal, AParent);
+    FCodeSplitter->setObjectName(QStringLiteral("splitterCode"));
+    FSynEditPascal = CreateEditor(FCodeSplitter, QStringLiteral("SynEditPascal"));
+    FJvImageListBox1 = new QListWidget(FCodeSplitter);
+    FJvImageListBox1->setObjectName(QStringLiteral("JvImageListBox1"));
+    FCodeSplitter->setStretchFactor(0, 1);
+    FCodeSplitter->setSizes({760, 180});
+    connect(FSynEditPascal, &QsciScintilla::textChanged, this, &TfrmMain::CodeEditorChanged);
+    return FCodeSplitter;
+}
+
+QWidget *TfrmMain::CreatePage(const TPageDef &ADef)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QString::fromLatin1(ADef.Name));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreatePageHeader(ADef, page));
+    layout->addWidget(CreatePageToolBar(ADef, page));
+    if (ADef.Id == TPageId::Script) {
+        layout->addWidget(CreateScriptPage(page), 1);
+    } else if (ADef.Id == TPageId::Code) {
+        layout->addWidget(CreateCodePage(page), 1);
+    } else {
+        auto *list = new QTreeWidget(page);
+        list->setObjectName(QString::fromLatin1(ADef.ListName));
+        list->setRootIsDecorated(false);
+        list->setUniformRowHeights(true);
+        list->setAllColumnsShowFocus(true);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->setSelectionMode(ADef.MultiSelect ? QAbstractItemView::ExtendedSelection
+                                                : QAbstractItemView::SingleSelection);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setSortingEnabled(false);
+        list->setFrameShape(QFrame::NoFrame);
+        QStringList captions{QString()};
+        for (const TColumnDef &c : ADef.Columns)
+            captions.append(trMain(c.Caption));
+        list->setHeaderLabels(captions);
+        list->header()->setStretchLastSection(false);
+        list->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+        list->header()->resizeSection(0, 24);
+        for (int i = 0; i < ADef.Columns.size(); ++i)
+            list->header()->resizeSection(i + 1, ADef.Columns.at(i).Width);
+        if (ADef.Id != TPageId::CustomMessages) {
+            list->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(list, &QWidget::customContextMenuRequested, this,
+                    [this, list](const QPoint &APos) { FPopupGrid->popup(list->viewport()->mapToGlobal(APos)); });
+        }
+        connect(list, &QTreeWidget::itemSelectionChanged, this, &TfrmMain::UpdateActionStates);
+        layout->addWidget(list, 1);
+        FLists.insert(int(ADef.Id), list);
+    }
+    return page;
+}
+
+void TfrmMain::CreatePages()
+{
+    FMainSplitter = new QSplitter(Qt::Horizontal, this);
+    FMainSplitter->setObjectName(QStringLiteral("splitterMain"));
+    FMainSplitter->setChildrenCollapsible(false);
+    FNavBar = new TNavBar(FMainSplitter);
+    FPageControl = new QStackedWidget(FMainSplitter);
+    FPageControl->setObjectName(QStringLiteral("PageControl"));
+    for (const TPageDef &def : PageTable()) {
+        QWidget *page = CreatePage(def);
+        FPages.append(page);
+        FPageControl->addWidget(page);
+    }
+    // The navigation buttons in display order.
+    for (int tag : NavButtonOrder()) {
+        const TPageDef *def = PageOfTag(tag);
+        TNavButton *button = FNavBar->AddButton(trMain(def->NavCaption), tag);
+        button->setObjectName(QString::fromLatin1(def->NavName));
+        connect(button, &QAbstractButton::clicked, this, [this, button] {
+            // Leaving the code page by a navigation button commits the code editor first.
+            CommitCodeEditor();
+            SelectNavButton(button);
+        });
+        FBevelButtons.append(button);
+    }
+    FMainSplitter->setStretchFactor(0, 0);
+    FMainSplitter->setStretchFactor(1, 1);
+    FMainSplitter->setSizes({185, 815});
+    setCentralWidget(FMainSplitter);
+}
+
+// ---------------------------------------------------------------------------
+// Command wiring
+
+void TfrmMain::ShowNotYetAvailable()
+{
+    FPrompts->Information(this, trMain(QT_TRANSLATE_NOOP("TfrmMain", "此命令在本版本中尚不可用。")));
+}
+
+void TfrmMain::ActOnEditor(const std::function<void(QsciScintilla *)> &AOperation)
+{
+    if (QsciScintilla *editor = ActiveSynEdit())
+        AOperation(editor);
+}
+
+void TfrmMain::ConnectCommands()
+{
+    auto on = [this](const char *AName, auto AHandler) {
+        connect(Action(QString::fromLatin1(AName)), &QAction::triggered, this, AHandler);
+    };
+    on("actNewScript", [this] { NewScript(false); });
+    on("actCloseScript", [this] { NewScript(false); });
+    on("actOpenScript", [this] { DoOpen(); });
+    on("actSaveScript", [this] { DoSave(); });
+    on("actSaveAs", [this] { DoSaveAs(); });
+    on("actExit", [this] { close(); });
+    on("actUndo", [this] {
+        ActOnEditor([this](QsciScintilla *AEditor) {
+            const QSignalBlocker block(AEditor);
+            AEditor->undo();
+        });
+        // The blocked change event is replayed by hand so the document follows.
+        if (ActiveSynEdit() == FSynEditInno)
+            ScriptEditorChanged();
+        else if (ActiveSynEdit() == FSynEditPascal)
+            CodeEditorChanged();
+        UpdateUndoRedo();
+    });
+    on("actRedo", [this] {
+        ActOnEditor([](QsciScintilla *AEditor) {
+            const QSignalBlocker block(AEditor);
+            AEditor->redo();
+        });
+        if (ActiveSynEdit() == FSynEditInno)
+            ScriptEditorChanged();
+        else if (ActiveSynEdit() == FSynEditPascal)
+            CodeEditorChanged();
+        UpdateUndoRedo();
+    });
+    on("actCut", [this] { ActOnEditor([](QsciScintilla *AEditor) { AEditor->cut(); }); });
+    on("actCopy", [this] { ActOnEditor([](QsciScintilla *AEditor) { AEditor->copy(); }); });
+    on("actPaste", [this] { ActOnEditor([](QsciScintilla *AEditor) { AEditor->paste(); }); });
+    on("actSelectAll", [this] {
+        if (QsciScintilla *editor = ActiveSynEdit())
+            editor->selectAll();
+        else if (QTreeWidget *list = ActiveListView())
+            list->selectAll();
+        UpdateActionStates();
+    });
+    on("actOpenInclude", [this] {
+        QsciScintilla *editor = ActiveSynEdit();
+        if (!editor)
+            return;
+        int line = 0, index = 0;
+        editor->getCursorPosition(&line, &index);
+        // The number is looked up in the document's lines, whichever tab is shown.
+        OpenIncludeFile(FScript->IncludesFileFromLine(line + 1));
+    });
+    on("actAbout", [this] { ShowAbout(); });
+    on("actVisitWebsite", [this] { OpenWebLink(QString()); });
+    on("actFacebook", [this] { OpenWebLink(QStringLiteral("/facebook_redirect.php")); });
+    on("actISXKB", [this] { OpenWebLink(QStringLiteral("/isxkb/index.php"), QStringLiteral("title=Main_Page")); });
+
+    // Commands whose behaviour comes with later work: they exist with caption, shortcut
+    // and state, and say so when chosen.
+    static const char *const later[] = {
+        "actFind", "actFindNext", "actReplace", "actGotoLine", "actPreferences", "actUseRelativePaths",
+        "actInsertFiles", "actCreateUninstallIcon", "actCreateInternetShortcut", "actCompile", "actCompileRun",
+        "actRunSetup", "actOpenInInnoSetup", "actLogFile", "actVerifyFiles", "actSetupSettings", "actWizard",
+        "actOpenInnoSetup", "actSignTools", "actHelpInnoSetup", "actHelpPreprocessor", "actHelpInnoTools",
+        "actCheckUpdate", "actDeleteEntries", "actLocate", "actMoveUp", "actMoveDown", "actInsertGuid",
+        "actEditorOptions", "actHighlightInno", "actHighlightPascal", "actBlockIndent", "actBlockUnindent",
+        "actMsgBox", "actComment", "actAddFile", "actCreateDir", "actEditFiles", "actConvertToRelative",
+        "actConvertToAbsolute", "actOpenSourceFolder", "actNewIcon", "actEditIcon", "actNewIni", "actEditIni",
+        "actImportIni", "actNewRegistry", "actEditRegistry", "actNewInstallRun", "actNewInstallDelete",
+        "actEditInstallAction", "actNewUninstallRun", "actNewUninstallDelete", "actEditUninstallAction",
+        "actNewMessage", "actEditMessage", "actNewCustomMessage", "actEditCustomMessage", "actNewType",
+        "actEditType", "actNewComponent", "actEditComponent", "actNewTask", "actEditTask", "actNewLanguage",
+        "actEditLanguage", "actNewPreCompile", "actEditPreCompile", "actNewPostCompile", "actEditPostCompile",
+    };
+    for (const char *name : later) {
+        QAction *a = Action(QString::fromLatin1(name));
+        a->setProperty("pendingHandler", true);
+        connect(a, &QAction::triggered, this, [this, a] {
+            // A later handler connected to the action takes over; this one then stays quiet.
+            if (a->property("pendingHandler").toBool())
+                ShowNotYetAvailable();
+        });
+    }
+}
+
+void TfrmMain::SetActionEnabled(const char *AName, bool AEnabled)
+{
+    if (QAction *a = Action(QString::fromLatin1(AName)))
+        a->setEnabled(AEnabled);
+}
+
+// ---------------------------------------------------------------------------
+// First showing and closing
+
+void TfrmMain::showEvent(QShowEvent *AEvent)
+{
+    QMainWindow::showEvent(AEvent);
+    if (!FFirstShown) {
+        FFirstShown = true;
+        DoShow();
+    }
+}
+
+void TfrmMain::DoShow()
+{
+    FBaseServices->RebuildDirsSubmenus();
+    UpdateCaption();
+    if (!FPreferences->LoadPreferences(SettingsFile()) && !FCompileMode)
+        FPrompts->Warning(this, FPreferences->LastError());
+    ApplyAnsiCodePage();
+    FScript->SetInnoSetupDir(FPreferences->CompilerDir());
+    // An empty compiler folder becomes the installed one (or the bundled one when none is).
+    FPreferences->SetCompilerDir(EnvironmentPaths::StartupCompilerDir(FPreferences->CompilerDir()));
+    ApplyEditorSettingsToAll();
+    LoadHighlighters();
+    FPageControl->setCurrentIndex(int(TPageId::Script));
+    FBevelButtons.first()->SetSelected(true);
+    RebuildRecentMenu();
+    ApplyListFontSize();
+    ApplyTabPosition();
+    SetActionEnabled("actHelpInnoTools", !EnvironmentPaths::GetInnoToolsDir().isEmpty());
+
+    if (!FArguments.isEmpty() && QFileInfo(FArguments.at(0)).isFile()) {
+        OpenScript(FArguments.at(0));
+        const QString sw = FArguments.size() >= 2 ? FArguments.at(1).toLower() : QString();
+        if (sw == QLatin1String("/compile") || sw == QLatin1String("/compiletest")) {
+            if (FCommandLineBuild)
+                FCommandLineBuild(sw == QLatin1String("/compiletest"));
+            // Ending this way asks nothing and saves nothing.
+            FEndWithoutSaving = true;
+            QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+            return;
+        }
+        PostSelectStartupSection();
+        Q_EMIT firstShown();
+        return;
+    }
+    const QStringList recent = FPreferences->RecentFiles();
+    if (FPreferences->OpenLastProject() && !recent.isEmpty() && QFileInfo(recent.first()).isFile()) {
+        OpenScript(recent.first());
+        PostSelectStartupSection();
+        Q_EMIT firstShown();
+        return;
+    }
+    RefreshPage(TPageId::Script);
+    RebuildTabs(-1);
+    Q_EMIT firstShown();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *AEvent)
+{
+    if (FEndWithoutSaving) {
+        AEvent->accept();
+        return;
+    }
+    if (!QuerySaveChanges()) {
+        AEvent->ignore();
+        return;
+    }
+    if (!FPreferences->SavePreferences(SettingsFile()))
+        FPrompts->Error(this, FPreferences->LastError());
+    if (FPlacementActive)
+        SavePlacement();
+    AEvent->accept();
+}
+
+void TfrmMain::RestorePlacement()
+{
+    QSettings forms(FormsFile(), QSettings::IniFormat);
+    forms.beginGroup(QStringLiteral("frmMain"));
+    if (forms.contains(QStringLiteral("Geometry")))
+        restoreGeometry(forms.value(QStringLiteral("Geometry")).toByteArray());
+    if (forms.value(QStringLiteral("Maximized"), false).toBool())
+        setWindowState(windowState() | Qt::WindowMaximized);
+    const int navWidth = forms.value(QStringLiteral("pnlNavBar.Width"), 0).toInt();
+    if (navWidth > 0)
+        FMainSplitter->setSizes({navWidth, qMax(200, width() - navWidth)});
+    const int listBoxWidth = forms.value(QStringLiteral("JvImageListBox1.Width"), 0).toInt();
+    if (listBoxWidth > 0)
+        FCodeSplitter->setSizes({qMax(200, width() - listBoxWidth), listBoxWidth});
+    const int sectionsWidth = forms.value(QStringLiteral("pnlInnoSectionsFunctions.Width"), 0).toInt();
+    if (sectionsWidth > 0)
+        FScriptSplitter->setSizes({qMax(200, width() - sectionsWidth), sectionsWidth});
+    const int sectionsHeight = forms.value(QStringLiteral("listInnoSections.Height"), 0).toInt();
+    if (sectionsHeight > 0)
+        FSectionsFunctionsSplitter->setSizes({sectionsHeight, qMax(50, height() - sectionsHeight)});
+}
+
+void TfrmMain::SavePlacement()
+{
+    QSettings forms(FormsFile(), QSettings::IniFormat);
+    forms.beginGroup(QStringLiteral("frmMain"));
+    forms.setValue(QStringLiteral("Geometry"), saveGeometry());
+    forms.setValue(QStringLiteral("Maximized"), isMaximized());
+    forms.setValue(QStringLiteral("pnlNavBar.Width"), FNavBar->width());
+    forms.setValue(QStringLiteral("JvImageListBox1.Width"), FJvImageListBox1->width());
+    forms.setValue(QStringLiteral("pnlInnoSectionsFunctions.Width"), FSectionsFunctionsSplitter->width());
+    forms.setValue(QStringLiteral("listInnoSections.Height"), FListInnoSections->height());
+    forms.endGroup();
+    forms.sync();
+}
+
+// ---------------------------------------------------------------------------
+// Caption, status bar, timer
+
+void TfrmMain::UpdateCaption()
+{
+    const QString name = FScript->Filename().isEmpty() ? trMain(QT_TRANSLATE_NOOP("TfrmMain", "无标题.iss"))
+                                                       : QDir::toNativeSeparators(FScript->Filename());
+    setWindowTitle(QStringLiteral("Sarvel ") + EnvironmentPaths::GetAppVersionText() + QStringLiteral(" - ") + name);
+}
+
+void TfrmMain::UpdateStatusBar()
+{
+    FStatusPanels.at(1)->setText(FScript->Changed() ? trMain(QT_TRANSLATE_NOOP("TfrmMain", "已修改")) : QString());
+    if (QsciScintilla *editor = ActiveSynEdit()) {
+        int line = 0, index = 0;
+        editor->getCursorPosition(&line, &index);
+        FStatusPanels.at(0)->setText(QStringLiteral("%1:   %2").arg(line + 1).arg(index + 1));
+    }
+}
+
+void TfrmMain::TimerTick()
+{
+    FTimer1->stop();
+    if (FRebuildSections)
+        RebuildSectionsNavigator();
+    if (FRebuildFunctions) {
+        if (QsciScintilla *editor = ActiveSynEdit())
+            RebuildRoutinesNavigator(editor, editor == FSynEditPascal ? FJvImageListBox1 : FListInnoCodeFunctions);
+    }
+    FTimer1->setInterval(1000);
+    FTimer1->start();
+}
+
+void TfrmMain::RebuildSectionsNavigator()
+{
+    // The navigators themselves come with the editor integration; the tick already runs.
+}
+
+void TfrmMain::RebuildRoutinesNavigator(QsciScintilla *, QListWidget *)
+{
+}
+
+void TfrmMain::ListCheckFunctions(TNamedLineList &AList)
+{
+    AList.clear();
+}
+
+void TfrmMain::ListCodeProcedures(TNamedLineList &AList)
+{
+    AList.clear();
+}
+
+QStringList TfrmMain::ScriptDirNames()
+{
+    QStringList names;
+    FScript->ScriptDirs()->PopulateStrings(names, QStringLiteral("name"), false);
+    return names;
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+TPageId TfrmMain::ActivePage() const
+{
+    return TPageId(FPageControl->currentIndex());
+}
+
+QTreeWidget *TfrmMain::ListOfPage(TPageId APage) const
+{
+    return FLists.value(int(APage));
+}
+
+QTreeWidget *TfrmMain::ActiveListView() const
+{
+    return ListOfPage(ActivePage());
+}
+
+QsciScintilla *TfrmMain::ActiveSynEdit() const
+{
+    switch (ActivePage()) {
+    case TPageId::Script: {
+        const int tab = FTabsMain->currentIndex();
+        if (tab >= 1 && tab - 1 < FIncludes->Count())
+            return FIncludes->Items(tab - 1)->SynEdit();
+        return FSynEditInno;
+    }
+    case TPageId::Code:
+        return FSynEditPascal;
+    default:
+        return nullptr;
+    }
+}
+
+void TfrmMain::SelectNavTag(int ATag)
+{
+    for (TNavButton *b : std::as_const(FBevelButtons))
+        if (b->Tag() == ATag) {
+            CommitCodeEditor();
+            SelectNavButton(b);
+            return;
+        }
+}
+
+void TfrmMain::SelectNavButton(TNavButton *AButton)
+{
+    for (TNavButton *b : std::as_const(FBevelButtons))
+        if (b != AButton)
+            b->SetSelected(false);
+    AButton->SetSelected(true);
+    if (const TPageDef *def = PageOfTag(AButton->Tag()))
+        SelectPage(def->Id);
+}
+
+void TfrmMain::SelectPage(TPageId APage)
+{
+    const bool changed = FScript->Changed();
+    const TPageId current = ActivePage();
+    if (current == TPageId::Code && APage != TPageId::Code)
+        CommitCodeEditor();
+    if (current == TPageId::Script && APage != TPageId::Script) {
+        const QString text = FSynEditInno->text();
+        if (FScript->Text() != text && FScript->Text().trimmed() != text.trimmed())
+            FScript->SetText(text);
+    }
+    FPageControl->setCurrentIndex(int(APage));
+    RefreshPage(APage);
+    UpdateUndoRedo();
+    FScript->SetChanged(changed);
+}
+
+void TfrmMain::RefreshPage(TPageId APage)
+{
+    UpdateCaption();
+    const bool changed = FScript->Changed();
+    if (APage == TPageId::Script)
+        RefreshScriptEditor();
+    else if (APage == TPageId::Code)
+        RefreshCodeEditor();
+    // The list pages are filled by the entry-list work; they stay empty until then.
+    PostUpdateActions();
+    PostRebuildPageMenus();
+    FScript->SetChanged(changed);
+    if (APage == TPageId::Script)
+        PostFocusEditor(ActiveSynEdit());
+    else if (APage == TPageId::Code) {
+        PostFocusEditor(FSynEditPascal);
+        FRebuildFunctions = true;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Posted work
+
+void TfrmMain::PostUpdateActions()
+{
+    QMetaObject::invokeMethod(this, &TfrmMain::UpdateActionStates, Qt::QueuedConnection);
+}
+
+void TfrmMain::PostRebuildPageMenus()
+{
+    QMetaObject::invokeMethod(this, &TfrmMain::RebuildPageMenus, Qt::QueuedConnection);
+}
+
+void TfrmMain::PostFocusEditor(QWidget *AControl)
+{
+    QPointer<QWidget> control(AControl);
+    QMetaObject::invokeMethod(
+        this,
+        [control] {
+            if (control && control->isVisible() && control->isEnabled() && control->focusPolicy() != Qt::NoFocus)
+                control->setFocus();
+        },
+        Qt::QueuedConnection);
+}
+
+void TfrmMain::PostSelectStartupSection()
+{
+    QMetaObject::invokeMethod(this, &TfrmMain::SelectStartupSection, Qt::QueuedConnection);
+}
+
+void TfrmMain::PostIncludeChanged()
+{
+    QMetaObject::invokeMethod(this, &TfrmMain::UpdateActionStates, Qt::QueuedConnection);
+}
+
+void TfrmMain::RebuildPageMenus()
+{
+    BuildPageMenu(FPopupGrid);
+    BuildPageMenu(FMenuDynamic);
+    FMenuDynamic->setTitle(trMain(PageDef(ActivePage()).Caption));
+}
+
+void TfrmMain::SelectStartupSection()
+{
+    const QString wanted = FPreferences->StartupSection();
+    for (TNavButton *b : std::as_const(FBevelButtons))
+        if (b->text().trimmed() == wanted) {
+            SelectNavButton(b);
+            return;
+        }
+}
+
+void TfrmMain::GotoError(int ALine, int AColumn)
+{
+    SelectNavButton(FBevelButtons.first());
+    FSynEditInno->setCursorPosition(qMax(0, ALine - 1), qMax(0, AColumn - 1));
+    FSynEditInno->setFirstVisibleLine(qMax(0, ALine - 1 - 5));
+}
+
+void TfrmMain::SetOutputExe(const QStringList &AFiles)
+{
+    FOutputExeFilename = AFiles.isEmpty() ? QString() : AFiles.first();
+}
+
+// ---------------------------------------------------------------------------
+// Command states
+
+void TfrmMain::UpdateClipboardActions()
+{
+    QsciScintilla *editor = ActiveSynEdit();
+    const bool sel = editor && editor->hasSelectedText();
+    SetActionEnabled("actCut", sel);
+    SetActionEnabled("actCopy", sel);
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    SetActionEnabled("actPaste", data && data->hasText());
+}
+
+void TfrmMain::UpdateActionStates()
+{
+    if (FUpdating > 0)
+        return;
+    const TPageId page = ActivePage();
+    QsciScintilla *editor = ActiveSynEdit();
+    QTreeWidget *list = ActiveListView();
+    auto hasSelection = [](QTreeWidget *AList) { return AList && !AList->selectedItems().isEmpty(); };
+    bool selection = false;
+    if (list)
+        selection = hasSelection(list);
+    else if (editor)
+        selection = editor->hasSelectedText();
+
+    SetActionEnabled("actSaveScript", FScript->Changed() || ActiveIncludeChanged());
+
+    // Each page's edit command follows its own list, whatever page is active.
+    static const QList<QPair<TPageId, const char *>> editCommands = {
+        {TPageId::Files, "actEditFiles"},
+        {TPageId::Files, "actOpenSourceFolder"},
+        {TPageId::Icons, "actEditIcon"},
+        {TPageId::IniFiles, "actEditIni"},
+        {TPageId::Registry, "actEditRegistry"},
+        {TPageId::InstallActions, "actEditInstallAction"},
+        {TPageId::UninstallActions, "actEditUninstallAction"},
+        {TPageId::Messages, "actEditMessage"},
+        {TPageId::CustomMessages, "actEditCustomMessage"},
+        {TPageId::Types, "actEditType"},
+        {TPageId::Components, "actEditComponent"},
+        {TPageId::Tasks, "actEditTask"},
+        {TPageId::Languages, "actEditLanguage"},
+        {TPageId::PreCompile, "actEditPreCompile"},
+        {TPageId::PostCompile, "actEditPostCompile"},
+    };
+    for (const auto &c : editCommands)
+        SetActionEnabled(c.second, hasSelection(ListOfPage(c.first)));
+
+    SetActionEnabled("actDeleteEntries", selection && list);
+    for (const char *name : {"actMoveUp", "actMoveDown", "actCut", "actCopy", "actLocate"})
+        SetActionEnabled(name, selection);
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    SetActionEnabled("actPaste", data && data->hasText());
+    SetActionEnabled("actRunSetup", !FOutputExeFilename.isEmpty());
+    for (const char *name : {"actMsgBox", "actBlockIndent", "actBlockUnindent"})
+        SetActionEnabled(name, page == TPageId::Code);
+    for (const char *name : {"actFind", "actFindNext", "actReplace"})
+        SetActionEnabled(name, editor != nullptr);
+    QAction *relative = Action(QStringLiteral("actUseRelativePaths"));
+    relative->setEnabled(!FScript->Filename().isEmpty() && QFileInfo(FScript->Filename()).isFile());
+    relative->setChecked(FScript->GetScriptValue(QStringLiteral("userelativepaths")).trimmed().toLower()
+                         == QLatin1String("true"));
+    UpdateUndoRedo();
+    UpdateStatusBar();
+}
+
+void TfrmMain::UpdateUndoRedo()
+{
+    QsciScintilla *editor = ActiveSynEdit();
+    SetActionEnabled("actUndo", editor && editor->isUndoAvailable());
+    SetActionEnabled("actRedo", editor && editor->isRedoAvailable());
+}
+
+void TfrmMain::BuildPageMenu(QMenu *AMenu)
+{
+    AMenu->clear();
+    FillMenu(AMenu, PageDef(ActivePage()).PageMenu);
+}
+
+// ---------------------------------------------------------------------------
+// Editor settings
+
+void TfrmMain::ApplyEditorSettings(QsciScintilla *AEditor)
+{
+    // Behaviour: Alt-drag column selection and drag-and-drop editing are the component's
+    // own; grouped undo is its typing behaviour.
+    AEditor->setAutoIndent(false);
+    AEditor->setTabIndents(true);
+    AEditor->setBackspaceUnindents(true);
+    AEditor->SendScintilla(QsciScintilla::SCI_SETENDATLASTLINE, 0L);      // scroll past the end
+    // The horizontal scroll bar follows the widest line seen instead of a fixed width.
+    AEditor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1L);
+    AEditor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1L);
+    AEditor->SendScintilla(QsciScintilla::SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 1L);
+    AEditor->SendScintilla(QsciScintilla::SCI_SETMULTIPLESELECTION, 0L);
+    // Enhanced Home/End: first to the text, then to the line's edge.
+    AEditor->SendScintilla(QsciScintilla::SCI_ASSIGNCMDKEY, QsciScintilla::SCK_HOME, QsciScintilla::SCI_VCHOMEWRAP);
+    AEditor->SendScintilla(QsciScintilla::SCI_ASSIGNCMDKEY, QsciScintilla::SCK_END, QsciScintilla::SCI_LINEENDWRAP);
+    AEditor->setIndentationsUseTabs(!FPreferences->TabsToSpaces());
+
+    const QColor background = TColorToQColor(FPreferences->InnoColorBackground(), palette());
+    const QColor active = TColorToQColor(FPreferences->InnoColorActive(), palette());
+    QFont font(FPreferences->FontName());
+    if (!QFontDatabase::families().contains(FPreferences->FontName(), Qt::CaseInsensitive))
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(FPreferences->FontSize());
+    font.setStyleHint(QFont::TypeWriter);
+    AEditor->setFont(font);
+    AEditor->setMarginsFont(font);
+    AEditor->setMarginWidth(0, QStringLiteral("000000"));
+    if (QsciLexer *lexer = AEditor->lexer()) {
+        lexer->setDefaultFont(font);
+        lexer->setFont(font, -1);
+        lexer->setPaper(background, -1);
+        lexer->setDefaultPaper(background);
+    }
+    AEditor->setPaper(background);
+    AEditor->setCaretLineVisible(true);
+    AEditor->setCaretLineBackgroundColor(active);
+    AEditor->setTabWidth(FPreferences->TabIndent());
+    AEditor->setIndentationWidth(FPreferences->TabIndent());
+    AEditor->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void TfrmMain::ApplyEditorSettingsToAll()
+{
+    if (!FPascalLexer) {
+        FPascalLexer = new QsciLexerPascal(FSynEditPascal);
+        FSynEditPascal->setLexer(FPascalLexer);
+    }
+    ApplyEditorSettings(FSynEditInno);
+    ApplyEditorSettings(FSynEditPascal);
+    for (int i = 0; i < FIncludes->Count(); ++i)
+        ApplyEditorSettings(FIncludes->Items(i)->SynEdit());
+}
+
+void TfrmMain::LoadHighlighters()
+{
+    // The colour files are the editor component's own settings layout.
+    const QString inno = EnvironmentPaths::HighlightInnoFile();
+    const QString pas = EnvironmentPaths::HighlightPasFile();
+    if (QFileInfo::exists(inno) && FSynEditInno->lexer()) {
+        QSettings s(inno, QSettings::IniFormat);
+        FSynEditInno->lexer()->readSettings(s);
+    }
+    if (QFileInfo::exists(pas) && FPascalLexer) {
+        QSettings s(pas, QSettings::IniFormat);
+        FPascalLexer->readSettings(s);
+    }
+}
+
+void TfrmMain::ApplyListFontSize()
+{
+    for (QTreeWidget *list : std::as_const(FLists)) {
+        QFont f = list->font();
+        f.setPointSize(qMax(1, FPreferences->ListViewFontSize()));
+        list->setFont(f);
+    }
+}
+
+void TfrmMain::ApplyTabPosition()
+{
+    auto *layout = static_cast<QVBoxLayout *>(FScriptEditorHost->layout());
+    layout->removeWidget(FTabsMain);
+    if (FPreferences->TabsAboveScript()) {
+        FTabsMain->setShape(QTabBar::RoundedNorth);
+        layout->insertWidget(0, FTabsMain);
+    } else {
+        FTabsMain->setShape(QTabBar::RoundedSouth);
+        layout->addWidget(FTabsMain);
+    }
+}
+
+bool TfrmMain::IsEditorWidget(QWidget *AWidget) const
+{
+    for (QWidget *w = AWidget; w; w = w->parentWidget())
+        if (qobject_cast<QsciScintilla *>(w))
+            return w->window() == this || w == FSynEditInno || w == FSynEditPascal;
+    return false;
+}
+
+void TfrmMain::ZoomEditors(bool AUp)
+{
+    const int size = FPreferences->FontSize();
+    FPreferences->SetFontSize(AUp ? qMin(20, size + 1) : qMax(6, size - 1));
+    if (!FPreferences->SavePreferences(SettingsFile()))
+        FPrompts->Error(this, FPreferences->LastError());
+    ApplyEditorSettingsToAll();
+}
+
+bool TfrmMain::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(AEvent);
+        if (wheel->modifiers().testFlag(Qt::ControlModifier)) {
+            QWidget *under = QApplication::widgetAt(wheel->globalPosition().toPoint());
+            if (!under)
+                under = qobject_cast<QWidget *>(AWatched);
+            if (under && IsEditorWidget(under)) {
+                if (wheel->angleDelta().y() != 0)
+                    ZoomEditors(wheel->angleDelta().y() > 0);
+                return true;
+            }
+        }
+    } else if (AEvent->type() == QEvent::KeyPress) {
+        if (auto *editor = qobject_cast<QsciScintilla *>(AWatched)) {
+            bool handled = false;
+            EditorKeyPressed(editor, static_cast<QKeyEvent *>(AEvent), handled);
+            if (handled)
+                return true;
+        }
+    } else if (AEvent->type() == QEvent::FocusOut && (AWatched == FSynEditPascal || AWatched == FSynEditPascal->viewport())) {
+        CommitCodeEditor();
+    }
+    return QMainWindow::eventFilter(AWatched, AEvent);
+}
+
+void TfrmMain::EditorKeyPressed(QsciScintilla *AEditor, QKeyEvent *AEvent, bool &AHandled)
+{
+    const bool ctrl = AEvent->modifiers().testFlag(Qt::ControlModifier);
+    if (ctrl && (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter)) {
+        QAction *open = Action(QStringLiteral("actOpenInclude"));
+        if (open->isEnabled() && AEditor != FSynEditPascal)
+            open->trigger();
+        AHandled = true;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// About box and web links
+
+QString TfrmMain::WebSite() const
+{
+    return FPreferences->WebSite();
+}
+
+void TfrmMain::OpenWebLink(const QString &APath, const QString &AQuery)
+{
+    QUrl url(WebSite());
+    if (!url.isValid() || url.scheme().isEmpty())
+        return;
+    if (!APath.isEmpty()) {
+        QString path = url.path();
+        if (path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        url.setPath(path + APath);
+    }
+    if (!AQuery.isEmpty())
+        url.setQuery(AQuery);
+    QDesktopServices::openUrl(url);
+}
+
+void TfrmMain::ApplyAnsiCodePage()
+{
+    const QString name = FPreferences->AnsiCodepage().trimmed();
+    if (name.isEmpty() || TInnoScript::SetAnsiCodePage(name.toLatin1()))
+        return;
+    if (!FCompileMode)
+        FPrompts->Warning(this, trMain(QT_TRANSLATE_NOOP("TfrmMain", "settings.ini 中的代码页“%1”无法识别，将继续使用代码页 %2。"))
+                                    .arg(name, QString::fromLatin1(TInnoScript::AnsiCodePage())));
+}
+
+void TfrmMain::ShowAbout()
+{
+    TfrmAbout about(WebSite(), this);
+    about.exec();
+}

@@ -1,0 +1,254 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+#include "MainServices.h"
+#include "WorkspaceTables.h"
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QTabBar;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QsciScintilla;
+class QsciLexer;
+
+class TInnoBaseServices;
+class TInnoIncludeFileList;
+class TInnoPreferences;
+class TInnoScript;
+class TNavBar;
+class TNavButton;
+class TUserPrompts;
+
+// The main window: owns the document, the preferences and the open include files.
+class TfrmMain : public QMainWindow, public IMainServices
+{
+    Q_OBJECT
+public:
+    // AArguments: the program's arguments without the program name.
+    explicit TfrmMain(const QStringList &AArguments, QWidget *AParent = nullptr);
+    ~TfrmMain() override;
+
+    // IMainServices
+    TInnoScript *Script() override { return FScript.get(); }
+    TInnoPreferences *Preferences() override { return FPreferences.get(); }
+    void ListCheckFunctions(TNamedLineList &AList) override;
+    void ListCodeProcedures(TNamedLineList &AList) override;
+    QStringList ScriptDirNames() override;
+
+    TInnoScript *SelectedScript() const { return FScript.get(); }
+    TInnoIncludeFileList *Includes() const { return FIncludes.get(); }
+    // The editor the text commands act on, or nullptr on a list page.
+    QsciScintilla *ActiveSynEdit() const;
+    QsciScintilla *SynEditInno() const { return FSynEditInno; }
+    QsciScintilla *SynEditPascal() const { return FSynEditPascal; }
+    QTabBar *TabsMain() const { return FTabsMain; }
+    TNavBar *NavBar() const { return FNavBar; }
+    const QList<TNavButton *> &BevelButtons() const { return FBevelButtons; }
+    QAction *Action(const QString &AName) const { return FActions.value(AName); }
+    QMenu *MenuDynamic() const { return FMenuDynamic; }
+    QMenu *PopupGrid() const { return FPopupGrid; }
+    QMenu *MenuRecent() const { return FMenuRecent; }
+    QMenu *PopupIncludes() const { return FPopupIncludes; }
+    TInnoBaseServices *BaseServices() const { return FBaseServices; }
+    QTimer *Timer1() const { return FTimer1; }
+    QString StatusText(int APanel) const;
+    TPageId ActivePage() const;
+    QTreeWidget *ListOfPage(TPageId APage) const;
+    bool IsCompileMode() const { return FCompileMode; }
+    bool RebuildSectionsFlag() const { return FRebuildSections; }
+    bool RebuildFunctionsFlag() const { return FRebuildFunctions; }
+    QString OutputExeFilename() const { return FOutputExeFilename; }
+
+    // Questions and file dialogs; tests put their own answers here. Owned.
+    void SetPrompts(std::unique_ptr<TUserPrompts> APrompts);
+    TUserPrompts *Prompts() const { return FPrompts.get(); }
+    // Runs the command-line build (wired by the build pipeline); the argument is
+    // whether to run the setup program afterwards.
+    void SetCommandLineBuild(std::function<void(bool)> ABuild) { FCommandLineBuild = std::move(ABuild); }
+
+    // File locations in the data folder.
+    static QString DataFolder();
+    static QString SettingsFile();
+    static QString FormsFile();
+    QString WebSite() const;
+
+    // Lifecycle (caption, status bar, updating counter).
+    void UpdateCaption();
+    void UpdateStatusBar();
+    void BeginUpdating() { ++FUpdating; }
+    void EndUpdating() { --FUpdating; }
+    int Updating() const { return FUpdating; }
+
+    // Commands and editor settings.
+    void UpdateActionStates();
+    void UpdateUndoRedo();
+    void ApplyEditorSettings(QsciScintilla *AEditor);
+    void ApplyEditorSettingsToAll();
+    void LoadHighlighters();
+    void ApplyListFontSize();
+    void ApplyTabPosition();
+    void BuildPageMenu(QMenu *AMenu);
+    void ShowAbout();
+    void OpenWebLink(const QString &APath, const QString &AQuery = QString());
+    // One Ctrl+wheel step over an editor: up or down by one point within 6..20, saved at once.
+    void ZoomEditors(bool AUp);
+
+    // Pages and navigation.
+    void SelectNavButton(TNavButton *AButton);
+    void SelectNavTag(int ATag);
+    void SelectPage(TPageId APage);
+    void RefreshPage(TPageId APage);
+    QTreeWidget *ActiveListView() const;
+
+    // Documents and include files.
+    bool QuerySaveChanges();
+    QStringList ChangedFileNames() const;
+    void OpenScript(const QString &AFileName);
+    void NewScript(bool ASkipQuestion);
+    void RebuildRecentMenu();
+    void RecentFileClick(const QString &APath);
+    void RebuildTabs(int AIncludeIndex);
+    void OpenIncludeFile(const QString &APath);
+    void IncludeMenuClick(QAction *AItem);
+    bool ActiveIncludeChanged() const;
+    QString ExpandIncludeConstants(const QString &APath) const;
+    void RebuildIncludesMenu();
+    // Handlers of the document commands.
+    void DoOpen();
+    void DoSave();
+    void DoSaveAs();
+    // Asks about the document and include files changed by other programs.
+    void CheckExternalChanges();
+    // Closing tab AIndex by its close button; answers whether the tab was closed.
+    bool CloseTab(int AIndex);
+
+    // Editors and document.
+    void RefreshScriptEditor();
+    void RefreshCodeEditor();
+    void CommitCodeEditor();
+    void ReloadScriptEditor();
+
+    // Posted work (queued invocations).
+    void PostUpdateActions();
+    void PostRebuildPageMenus();
+    void PostFocusEditor(QWidget *AControl);
+    void PostSelectStartupSection();
+    void PostIncludeChanged();
+    // Handlers of the posted work.
+    void RebuildPageMenus();
+    void SelectStartupSection();
+    void GotoError(int ALine, int AColumn);
+    void SetOutputExe(const QStringList &AFiles);
+
+Q_SIGNALS:
+    // Emitted at the end of the first showing.
+    void firstShown();
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+    void closeEvent(QCloseEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreatePages();
+    QWidget *CreatePage(const TPageDef &ADef);
+    QWidget *CreatePageHeader(const TPageDef &ADef, QWidget *AParent);
+    QWidget *CreatePageToolBar(const TPageDef &ADef, QWidget *AParent);
+    QWidget *CreateScriptPage(QWidget *AParent);
+    QWidget *CreateCodePage(QWidget *AParent);
+    void CreateStatusBar();
+    void FillMenu(QMenu *AMenu, const QList<const char *> &AItems);
+    QMenu *CreateSetupPagesMenu(QWidget *AParent);
+    void ConnectCommands();
+    void DoShow();
+    void TimerTick();
+    void RestorePlacement();
+    void SavePlacement();
+    void ScriptEditorChanged();
+    void ScriptEditorModified(int APosition, int AModificationType, int ALinesAdded);
+    void ScriptEditorChangeDone();
+    void CodeEditorChanged();
+    void TabSelected(int AIndex);
+    void ReloadDocument();
+    bool LoadDocument(const QString &AFileName);
+    bool SaveIncludes(QString *AError);
+    bool SaveDocumentTo(const QString &AFileName);
+    bool ConfirmOverwriteLossy(const QString &AFileName);
+    void RebuildSectionsNavigator();
+    void RebuildRoutinesNavigator(QsciScintilla *AEditor, QListWidget *ANavigator);
+    void EditorKeyPressed(QsciScintilla *AEditor, QKeyEvent *AEvent, bool &AHandled);
+    void UpdateClipboardActions();
+    void ActOnEditor(const std::function<void(QsciScintilla *)> &AOperation);
+    void ShowNotYetAvailable();
+    void SetEditorsVisibleForTab(int AIndex);
+    QsciScintilla *CreateEditor(QWidget *AParent, const QString &AName);
+    void ApplicationActivated();
+    void ApplyAnsiCodePage();
+    void ReportError(const QString &AText);
+    void SetActionEnabled(const char *AName, bool AEnabled);
+    bool IsEditorWidget(QWidget *AWidget) const;
+
+    // Fields, in the order the window keeps them.
+    std::unique_ptr<TInnoScript> FScript;
+    QString FCodeLink;
+    QList<TNavButton *> FBevelButtons;
+    int FUpdating = 0;
+    bool FRebuildFunctions = true;
+    bool FRebuildSections = true;
+    bool FSearchFromCaret = true;
+    std::unique_ptr<TInnoPreferences> FPreferences;
+    std::unique_ptr<TInnoIncludeFileList> FIncludes;
+    QString FOutputExeFilename;
+    QPoint FDoubleClickPoint{-1, -1};
+    QStringList FIconIndexes;
+
+    QStringList FArguments;
+    std::unique_ptr<TUserPrompts> FPrompts;
+    std::function<void(bool)> FCommandLineBuild;
+    TInnoBaseServices *FBaseServices = nullptr;
+    QHash<QString, QAction *> FActions;
+    TNavBar *FNavBar = nullptr;
+    QStackedWidget *FPageControl = nullptr;
+    QList<QWidget *> FPages;
+    QHash<int, QTreeWidget *> FLists;
+    QsciScintilla *FSynEditInno = nullptr;
+    QsciScintilla *FSynEditPascal = nullptr;
+    QsciLexer *FPascalLexer = nullptr;
+    QWidget *FScriptEditorHost = nullptr;
+    QTabBar *FTabsMain = nullptr;
+    QListWidget *FListInnoSections = nullptr;
+    QListWidget *FListInnoCodeFunctions = nullptr;
+    QListWidget *FJvImageListBox1 = nullptr;
+    QSplitter *FScriptSplitter = nullptr;
+    QSplitter *FSectionsFunctionsSplitter = nullptr;
+    QSplitter *FCodeSplitter = nullptr;
+    QSplitter *FMainSplitter = nullptr;
+    QMenu *FMenuDynamic = nullptr;
+    QMenu *FPopupGrid = nullptr;
+    QMenu *FMenuRecent = nullptr;
+    QMenu *FPopupIncludes = nullptr;
+    QList<QLabel *> FStatusPanels;
+    QTimer *FTimer1 = nullptr;
+    bool FFirstShown = false;
+    bool FCompileMode = false;
+    bool FPlacementActive = true;
+    bool FEndWithoutSaving = false;
+    bool FCheckingExternal = false;
+    bool FClosingTab = false;
+};

@@ -1,0 +1,44 @@
+#include "UserPrompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+QMessageBox::StandardButton TUserPrompts::Confirm(QWidget *AParent, const QString &AText,
+                                                  QMessageBox::StandardButtons AButtons)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), AText, AButtons, AParent);
+    box.setEscapeButton(AButtons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Yes || answer == QMessageBox::No || answer == QMessageBox::Cancel)
+        return QMessageBox::StandardButton(answer);
+    return AButtons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
+}
+
+void TUserPrompts::Information(QWidget *AParent, const QString &AText)
+{
+    QMessageBox::information(AParent, QApplication::applicationName(), AText, QMessageBox::Ok);
+}
+
+void TUserPrompts::Error(QWidget *AParent, const QString &AText)
+{
+    QMessageBox::critical(AParent, QApplication::applicationName(), AText, QMessageBox::Ok);
+}
+
+void TUserPrompts::Warning(QWidget *AParent, const QString &AText)
+{
+    QMessageBox::warning(AParent, QApplication::applicationName(), AText, QMessageBox::Ok);
+}
+
+QString TUserPrompts::OpenFileName(QWidget *AParent, const QString &ATitle, const QString &AFolder,
+                                   const QString &AFilter)
+{
+    return QFileDialog::getOpenFileName(AParent, ATitle, AFolder, AFilter);
+}
+
+QString TUserPrompts::SaveFileName(QWidget *AParent, const QString &ATitle, const QString &AFolder,
+                                   const QString &AFilter)
+{
+    // The program asks about overwriting itself where it must.
+    return QFileDialog::getSaveFileName(AParent, ATitle, AFolder, AFilter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
