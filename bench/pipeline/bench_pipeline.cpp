@@ -4,7 +4,7 @@
 //
 //   bench_pipeline [LINES=100000] [COMPILER_DIR=<build>/compiler]
 #include "CompileThread.h"
-#include "CompilerInterface.h"
+#include "CompilerBackend.h"
 #include "InnoScript.h"
 
 #include <QCoreApplication>
@@ -107,12 +107,9 @@ int main(int argc, char *argv[])
     for (int round = 0; round < 5; ++round) {
         TDirect state;
         state.Lines = &lines;
-        TCompileScriptParamsW params{};
-        params.Size = sizeof(params);
-        params.SourcePath = reinterpret_cast<const char16_t *>(sourcePath.utf16());
-        params.CallbackProc = &DirectCallback;
-        params.AppData = &state;
-        params.Options = reinterpret_cast<const char16_t *>(options.utf16());
+        const TCompileScriptParamsW params = MakeCompileParams<TCompileScriptParamsW>(
+            reinterpret_cast<const char16_t *>(sourcePath.utf16()), &DirectCallback, &state,
+            reinterpret_cast<const char16_t *>(options.utf16()));
         QElapsedTimer timer;
         timer.start();
         compile(&params);

@@ -1,6 +1,7 @@
 #include "CompileThread.h"
 
 #include "CompilerBackend.h"
+#include "InnoScriptLines.h"
 #include "InnoSectionLists.h"
 #include "ProgramRunner.h"
 #include "Shell.h"
@@ -12,6 +13,8 @@
 #include <QSettings>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <type_traits>
 
 namespace {
 
@@ -43,16 +46,15 @@ QString FromWide(const char16_t *AText)
     return AText ? QString::fromUtf16(AText) : QString();
 }
 
-// Lines as the compiler's message has them (CR LF, LF or CR).
-QStringList MessageLines(const QString &AText)
+// Text from either record kind of the compiler library.
+QString FromCompiler(const char16_t *AText)
 {
-    QString text = AText;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return FromWide(AText);
+}
+
+QString FromCompiler(const char *AText)
+{
+    return FromAnsi(AText);
 }
 
 } // namespace
@@ -279,28 +281,18 @@ void TCompileThread::CompileUnicode()
 {
     const QString sourcePath = QFileInfo(FFilename).absolutePath() + QDir::separator();
     const QString options = SignToolOptions(FSignTools);
-    TCompileScriptParamsW params{};
-    params.Size = sizeof(params);
-    params.CompilerPath = nullptr;
-    params.SourcePath = reinterpret_cast<const char16_t *>(sourcePath.utf16());
-    params.CallbackProc = &TCompileThread::CompilerCallbackW;
-    params.AppData = this;
-    params.Options = reinterpret_cast<const char16_t *>(options.utf16());
-    FDll->compileScriptW(params);
+    FDll->compileScriptW(MakeCompileParams<TCompileScriptParamsW>(
+        reinterpret_cast<const char16_t *>(sourcePath.utf16()), &TCompileThread::CompilerCallbackW, this,
+        reinterpret_cast<const char16_t *>(options.utf16())));
 }
 
 void TCompileThread::CompileAnsi()
 {
     const QByteArray sourcePath = ToAnsi(QFileInfo(FFilename).absolutePath() + QDir::separator());
     const QByteArray options = ToAnsi(SignToolOptions(FSignTools));
-    TCompileScriptParamsA params{};
-    params.Size = sizeof(params);
-    params.CompilerPath = nullptr;
-    params.SourcePath = sourcePath.constData();
-    params.CallbackProc = &TCompileThread::CompilerCallbackA;
-    params.AppData = this;
-    params.Options = options.constData();
-    FDll->compileScriptA(params);
+    FDll->compileScriptA(MakeCompileParams<TCompileScriptParamsA>(sourcePath.constData(),
+                                                                  &TCompileThread::CompilerCallbackA, this,
+                                                                  options.constData()));
 }
 
 void TCompileThread::ReportError(const QString &AMessage, const QString &AFile, int ALine)
@@ -310,7 +302,8 @@ void TCompileThread::ReportError(const QString &AMessage, const QString &AFile, 
     DoProgress(tr("编译错误！"));
     if (!AFile.isEmpty())
         DoProgress(tr("文件: ") + AFile);
-    const QStringList lines = MessageLines(AMessage);
+    // Lines as the compiler's message has them (CR LF, LF or CR).
+    const QStringList lines = TInnoScriptLines::SplitLines(AMessage);
     DoProgress(tr("行: ") + QString::number(ALine));
     QString shown;
     for (const QString &line : lines)
@@ -325,42 +318,43 @@ void TCompileThread::ReportError(const QString &AMessage, const QString &AFile, 
     DoProgress(AMessage);
 }
 
-int32_t TCompileThread::CompilerCallbackW(int32_t ACode, TCompilerCallbackDataW *AData, void *AAppData)
+template <typename TData>
+int32_t TCompileThread::HandleCallback(int32_t ACode, TData *AData)
 {
-    auto *self = static_cast<TCompileThread *>(AAppData);
-    if (self->FCancelled)
-        return iscrSuccess;
     if (GCompileAbortRequested.load()) {
-        self->DoProgress(Separator21);
-        self->DoProgress(tr("编译已取消。"));
-        self->Cancel();
+        DoProgress(Separator21);
+        DoProgress(tr("编译已取消。"));
+        Cancel();
         return iscrRequestAbort;
     }
     switch (ACode) {
     case iscbReadScript:
-        if (self->FLine >= self->FScript.size()) {
+        if (FLine >= FScript.size()) {
             AData->LineRead = nullptr;
+        } else if constexpr (std::is_same_v<TData, TCompilerCallbackDataW>) {
+            FLineBufferW = FScript.at(FLine++);
+            AData->LineRead = reinterpret_cast<const char16_t *>(FLineBufferW.utf16());
         } else {
-            self->FLineBufferW = self->FScript.at(self->FLine++);
-            AData->LineRead = reinterpret_cast<const char16_t *>(self->FLineBufferW.utf16());
+            FLineBufferA = ToAnsi(FScript.at(FLine++));
+            AData->LineRead = FLineBufferA.constData();
         }
         break;
     case iscbNotifyStatus:
-        self->DoProgress(FromWide(AData->StatusMsg));
+        DoProgress(FromCompiler(AData->StatusMsg));
         break;
     case iscbNotifyIdle:
         if (AData->CompressProgress > 0)
-            self->DoProgress(QString(), int(qMin<uintptr_t>(AData->CompressProgress, INT_MAX)),
-                             int(qMin<uintptr_t>(AData->CompressProgressMax, INT_MAX)));
+            DoProgress(QString(), int(qMin<uintptr_t>(AData->CompressProgress, INT_MAX)),
+                       int(qMin<uintptr_t>(AData->CompressProgressMax, INT_MAX)));
         break;
     case iscbNotifySuccess:
-        self->FCompileSucceeded = true;
-        self->FOutputFilename = FromWide(AData->OutputExeFilename);
-        self->DoProgress(QStringLiteral("EXE=") + self->FOutputFilename);
-        self->DoProgress(QStringLiteral("***"));
+        FCompileSucceeded = true;
+        FOutputFilename = FromCompiler(AData->OutputExeFilename);
+        DoProgress(QStringLiteral("EXE=") + FOutputFilename);
+        DoProgress(QStringLiteral("***"));
         break;
     case iscbNotifyError:
-        self->ReportError(FromWide(AData->ErrorMsg), FromWide(AData->ErrorFilename), int(AData->ErrorLine));
+        ReportError(FromCompiler(AData->ErrorMsg), FromCompiler(AData->ErrorFilename), int(AData->ErrorLine));
         break;
     default:
         break;
@@ -368,45 +362,20 @@ int32_t TCompileThread::CompilerCallbackW(int32_t ACode, TCompilerCallbackDataW 
     return iscrSuccess;
 }
 
-int32_t TCompileThread::CompilerCallbackA(int32_t ACode, TCompilerCallbackDataA *AData, void *AAppData)
+int32_t TCompileThread::CompilerCallbackW(int32_t ACode, TCompilerCallbackDataW *AData, void *AAppData)
 {
     auto *self = static_cast<TCompileThread *>(AAppData);
-    if (GCompileAbortRequested.load()) {
-        self->DoProgress(Separator21);
-        self->DoProgress(tr("编译已取消。"));
-        self->Cancel();
-        return iscrRequestAbort;
-    }
-    switch (ACode) {
-    case iscbReadScript:
-        if (self->FLine >= self->FScript.size()) {
-            AData->LineRead = nullptr;
-        } else {
-            self->FLineBufferA = ToAnsi(self->FScript.at(self->FLine++));
-            AData->LineRead = self->FLineBufferA.constData();
-        }
-        break;
-    case iscbNotifyStatus:
-        self->DoProgress(FromAnsi(AData->StatusMsg));
-        break;
-    case iscbNotifyIdle:
-        if (AData->CompressProgress > 0)
-            self->DoProgress(QString(), int(qMin<uintptr_t>(AData->CompressProgress, INT_MAX)),
-                             int(qMin<uintptr_t>(AData->CompressProgressMax, INT_MAX)));
-        break;
-    case iscbNotifySuccess:
-        self->FCompileSucceeded = true;
-        self->FOutputFilename = FromAnsi(AData->OutputExeFilename);
-        self->DoProgress(QStringLiteral("EXE=") + self->FOutputFilename);
-        self->DoProgress(QStringLiteral("***"));
-        break;
-    case iscbNotifyError:
-        self->ReportError(FromAnsi(AData->ErrorMsg), FromAnsi(AData->ErrorFilename), int(AData->ErrorLine));
-        break;
-    default:
-        break;
-    }
-    return iscrSuccess;
+    // A cancelled run answers the wide compiler's remaining callbacks silently.
+    if (self->FCancelled)
+        return iscrSuccess;
+    return self->HandleCallback(ACode, AData);
+}
+
+// The ANSI compiler has no such check: after an abort it sees the abort answer
+// (and its two lines) again on every later callback.
+int32_t TCompileThread::CompilerCallbackA(int32_t ACode, TCompilerCallbackDataA *AData, void *AAppData)
+{
+    return static_cast<TCompileThread *>(AAppData)->HandleCallback(ACode, AData);
 }
 
 std::unique_ptr<TCompileThread> CreateCompileThread(const QString &AFilename, const QString &AInnoSetupDir,

@@ -95,6 +95,9 @@ protected:
 private:
     static int32_t ISC_CALL CompilerCallbackW(int32_t ACode, TCompilerCallbackDataW *AData, void *AAppData);
     static int32_t ISC_CALL CompilerCallbackA(int32_t ACode, TCompilerCallbackDataA *AData, void *AAppData);
+    // The body both callbacks share; TData is the wide or the ANSI record.
+    template <typename TData>
+    int32_t HandleCallback(int32_t ACode, TData *AData);
 
     void Execute();
     void CompileUnicode();

@@ -33,13 +33,10 @@ public:
         m_getVersion = reinterpret_cast<TISDllGetVersion>(m_lib.resolve(ISC_ENTRY_GETVERSION));
         m_compileW = reinterpret_cast<TISDllCompileScriptW>(m_lib.resolve(ISC_ENTRY_COMPILEW));
         m_compileA = reinterpret_cast<TISDllCompileScriptA>(m_lib.resolve(ISC_ENTRY_COMPILEA));
-        QStringList missing;
-        if (!m_getVersion)
-            missing << QStringLiteral(ISC_ENTRY_GETVERSION);
-        if (!m_compileW && !m_compileA)
-            missing << QStringLiteral(ISC_ENTRY_COMPILEW " / " ISC_ENTRY_COMPILEA);
+        const QString missing = MissingEntryPointsText(native(m_lib.fileName()), m_getVersion != nullptr,
+                                                       m_compileW != nullptr, m_compileA != nullptr);
         if (!missing.isEmpty()) {
-            *errorText = tr("编译器库 %1 缺少入口点 %2").arg(native(m_lib.fileName()), missing.join(QStringLiteral(", ")));
+            *errorText = missing;
             return false;
         }
         return true;
@@ -185,6 +182,18 @@ std::unique_ptr<TCompilerBackend> createWineBackend(const QString &dllPath, cons
 #endif
 
 } // namespace
+
+QString MissingEntryPointsText(const QString &ALibrary, bool AHasGetVersion, bool AHasW, bool AHasA)
+{
+    QStringList missing;
+    if (!AHasGetVersion)
+        missing << QStringLiteral(ISC_ENTRY_GETVERSION);
+    if (!AHasW && !AHasA)
+        missing << QStringLiteral(ISC_ENTRY_COMPILEW " / " ISC_ENTRY_COMPILEA);
+    if (missing.isEmpty())
+        return QString();
+    return tr("编译器库 %1 缺少入口点 %2").arg(ALibrary, missing.join(QStringLiteral(", ")));
+}
 
 quint16 CompilerPeMachine(const QString &path, QString *errorText)
 {
@@ -333,21 +342,11 @@ int32_t CompileWithCallbacks(TCompilerBackend &backend, const QString &sourceFol
     if (ctx.unicode) {
         const std::u16string source = folder.toStdU16String();
         const std::u16string opts = optionText.toStdU16String();
-        TCompileScriptParamsW p{};
-        p.Size = sizeof(p);
-        p.SourcePath = source.c_str();
-        p.CallbackProc = trampoline<TCompilerCallbackDataW>;
-        p.AppData = &ctx;
-        p.Options = opts.c_str();
-        return backend.compileScriptW(p);
+        return backend.compileScriptW(MakeCompileParams<TCompileScriptParamsW>(
+            source.c_str(), trampoline<TCompilerCallbackDataW>, &ctx, opts.c_str()));
     }
     const QByteArray source = ctx.encoder.encode(folder);
     const QByteArray opts = ctx.encoder.encode(optionText);
-    TCompileScriptParamsA p{};
-    p.Size = sizeof(p);
-    p.SourcePath = source.constData();
-    p.CallbackProc = trampoline<TCompilerCallbackDataA>;
-    p.AppData = &ctx;
-    p.Options = opts.constData();
-    return backend.compileScriptA(p);
+    return backend.compileScriptA(MakeCompileParams<TCompileScriptParamsA>(
+        source.constData(), trampoline<TCompilerCallbackDataA>, &ctx, opts.constData()));
 }

@@ -47,6 +47,24 @@ public:
     virtual int32_t compileScriptA(const TCompileScriptParamsA &params) = 0;
 };
 
+// A compile parameter record (TCompileScriptParamsW or TCompileScriptParamsA)
+// as every caller fills it: its size, no compiler path (the library uses its
+// own folder), the script's folder, the callback, its application data and
+// the options text.
+template <typename TParams>
+TParams MakeCompileParams(decltype(TParams::SourcePath) ASourcePath, decltype(TParams::CallbackProc) ACallback,
+                          void *AAppData, decltype(TParams::Options) AOptions)
+{
+    TParams params{};
+    params.Size = sizeof(params);
+    params.CompilerPath = nullptr;
+    params.SourcePath = ASourcePath;
+    params.CallbackProc = ACallback;
+    params.AppData = AAppData;
+    params.Options = AOptions;
+    return params;
+}
+
 struct TCompilerBackendOptions {
     // The bridge for a DLL of machine M (i686 or x86_64) is looked for as
     // <compiler folder>/iscbridge-M.exe, then <compiler folder>/iscbridge.exe when it
@@ -68,6 +86,11 @@ struct TCompilerBackendOptions {
 // saying what is missing and where it was looked for.
 std::unique_ptr<TCompilerBackend> CreateCompilerBackend(const QString &compilerDir, QString *errorText,
                                                         const TCompilerBackendOptions &options = {});
+
+// The log line for a compiler library (ALibrary, shown as given) that lacks
+// ISDllGetVersion or both compile entry points; empty when it has what a
+// compile needs.
+QString MissingEntryPointsText(const QString &ALibrary, bool AHasGetVersion, bool AHasW, bool AHasA);
 
 // PE machine of a Windows module (0x014c i386, 0x8664 x86_64, 0xaa64 arm64),
 // or 0 with errorText set when the file is not a PE module.

@@ -358,13 +358,9 @@ bool TWineBridgeBackend::start(int timeoutMs, QString *errorText)
     m_hasGetVersion = f[2][0] == '1';
     m_hasW = f[2][1] == '1';
     m_hasA = f[2][2] == '1';
-    QStringList missing;
-    if (!m_hasGetVersion)
-        missing << QStringLiteral(ISC_ENTRY_GETVERSION);
-    if (!m_hasW && !m_hasA)
-        missing << QStringLiteral(ISC_ENTRY_COMPILEW " / " ISC_ENTRY_COMPILEA);
+    const QString missing = MissingEntryPointsText(dllNative, m_hasGetVersion, m_hasW, m_hasA);
     if (!missing.isEmpty()) {
-        *errorText = tr("编译器库 %1 缺少入口点 %2").arg(dllNative, missing.join(QStringLiteral(", ")));
+        *errorText = missing;
         return false;
     }
     if (!sendLine("V") || !readLine(&line, timeoutMs)) {

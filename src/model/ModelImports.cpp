@@ -273,14 +273,23 @@ bool convertBinary(const QString &AData, QString &AOut)
     return true;
 }
 
-bool convertExpandSz(const QString &AData, QString &AOut)
+// The UTF-16 text of "hex(n):" string data without its closing NULs, or false
+// when the bytes are no UTF-16 text.
+bool regStringData(const QString &AData, QString &AText)
 {
     QByteArray bytes;
-    QString text;
-    if (!parseHexBytes(AData, bytes) || !decodeRegUtf16(bytes, text))
+    if (!parseHexBytes(AData, bytes) || !decodeRegUtf16(bytes, AText))
         return false;
-    while (text.endsWith(QChar(0)))
-        text.chop(1);
+    while (AText.endsWith(QChar(0)))
+        AText.chop(1);
+    return true;
+}
+
+bool convertExpandSz(const QString &AData, QString &AOut)
+{
+    QString text;
+    if (!regStringData(AData, text))
+        return false;
     if (text.contains(QChar(0)))
         return false;
     AOut = escapeBraces(text);
@@ -289,12 +298,9 @@ bool convertExpandSz(const QString &AData, QString &AOut)
 
 bool convertMultiSz(const QString &AData, QString &AOut)
 {
-    QByteArray bytes;
     QString text;
-    if (!parseHexBytes(AData, bytes) || !decodeRegUtf16(bytes, text))
+    if (!regStringData(AData, text))
         return false;
-    while (text.endsWith(QChar(0)))
-        text.chop(1);
     QStringList parts = text.split(QChar(0));
     for (QString &p : parts)
         p = escapeBraces(p);

@@ -218,6 +218,22 @@ private:
     quint32 FResBase = 0;
 };
 
+// The readable pictures of an icon file, in file order; reading stops at the
+// first picture the reader cannot reach.
+QList<QPixmap> IcoPixmaps(QImageReader &AReader)
+{
+    QList<QPixmap> Result;
+    const int Count = AReader.imageCount();
+    for (int I = 0; I < Count; ++I) {
+        if (!AReader.jumpToImage(I))
+            break;
+        const QImage Image = AReader.read();
+        if (!Image.isNull())
+            Result.append(QPixmap::fromImage(Image));
+    }
+    return Result;
+}
+
 QIcon IconFromIcoData(const QByteArray &AData)
 {
     QBuffer Buffer;
@@ -225,14 +241,8 @@ QIcon IconFromIcoData(const QByteArray &AData)
     Buffer.open(QIODevice::ReadOnly);
     QImageReader Reader(&Buffer, "ico");
     QIcon Icon;
-    const int Count = Reader.imageCount();
-    for (int I = 0; I < Count; ++I) {
-        if (!Reader.jumpToImage(I))
-            break;
-        const QImage Image = Reader.read();
-        if (!Image.isNull())
-            Icon.addPixmap(QPixmap::fromImage(Image));
-    }
+    for (const QPixmap &Pixmap : IcoPixmaps(Reader))
+        Icon.addPixmap(Pixmap);
     return Icon;
 }
 
@@ -309,14 +319,7 @@ QList<QPixmap> LoadFileIcons(const QString &AFileName)
     const QString Local = InnoToLocalPath(AFileName);
     if (UpperExt(AFileName) == u".ICO") {
         QImageReader Reader(Local, "ico");
-        const int Count = Reader.imageCount();
-        for (int I = 0; I < Count; ++I) {
-            if (!Reader.jumpToImage(I))
-                break;
-            const QImage Image = Reader.read();
-            if (!Image.isNull())
-                Result.append(QPixmap::fromImage(Image));
-        }
+        Result = IcoPixmaps(Reader);
         if (!Result.isEmpty() || QFileInfo(Local).isFile())
             return Result;   // an unreadable icon file has no icons
     } else if (UpperExt(AFileName) == u".EXE" && QFileInfo(Local).isFile()) {

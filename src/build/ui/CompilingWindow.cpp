@@ -2,6 +2,7 @@
 
 #include "EnvironmentPaths.h"
 #include "InnoScript.h"
+#include "InnoScriptLines.h"
 #include "Shell.h"
 
 #include <QAction>
@@ -25,19 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Lines of a text as a list of lines has them: CR LF, LF and CR all break a
-// line, and a break at the very end adds no empty line.
-QStringList TextLines(const QString &AText)
-{
-    QString text = AText;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 #ifdef Q_OS_WIN
 const QString LineEnd = QStringLiteral("\r\n");
@@ -302,7 +290,7 @@ void TfrmCompiling::AppendLog(const QString &AText)
 {
     if (AText.trimmed().isEmpty() || AText == QLatin1String("-"))
         return;
-    for (const QString &line : TextLines(AText)) {
+    for (const QString &line : TInnoScriptLines::SplitLines(AText)) {
         Memo1->appendPlainText(line);
         if (FLinks.LogLine)
             FLinks.LogLine(line);
@@ -363,7 +351,7 @@ void TfrmCompiling::WriteLogFile()
     if (append && QFileInfo::exists(fileName)) {
         QString text;
         if (TInnoScript::ReadTextFile(fileName, text, &error))
-            lines = TextLines(text);
+            lines = TInnoScriptLines::SplitLines(text);
     }
     if (error.isEmpty()) {
         lines += LogLines();
