@@ -77,7 +77,7 @@ LogFileOverwrite=false
 
 [Sarvel_PreCompile]
 Name: "/bin/echo"; Parameters: "Building {#MyAppName} {#MyAppVersion} ..."
-Name: "/bin/sh"; Parameters: "-c ""test -f files/DemoNotes.exe && echo Sources found"""; Flags: AbortOnError
+Name: "/bin/sh"; Parameters: "-c 'test -f \'{#SourcePath}/files/DemoNotes.exe\' && echo Sources found'"; Flags: AbortOnError
 
 [Sarvel_PostCompile]
 Name: "/bin/echo"; Parameters: "Build of {#MyAppName} finished."
