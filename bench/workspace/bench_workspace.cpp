@@ -82,6 +82,32 @@ int main(int argc, char *argv[])
     std::sort(keys.begin(), keys.end());
     std::printf("key stroke with document update: median %.2f ms, max %.2f ms over %zu keys (goal median < 10)\n",
                 keys[keys.size() / 2], keys.back(), keys.size());
+    // A caret move without any text change, for comparison: the editor component converts
+    // the caret's byte position to a character offset on every selection change (for its
+    // accessibility events), at a cost that grows with the caret's distance from the start.
+    {
+        std::vector<double> moves;
+        for (int i = 0; i < 51; ++i) {
+            QKeyEvent press(QEvent::KeyPress, i % 2 ? Qt::Key_Left : Qt::Key_Right, Qt::NoModifier);
+            timer.restart();
+            QApplication::sendEvent(editor, &press);
+            QCoreApplication::processEvents();
+            moves.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(moves.begin(), moves.end());
+        std::printf("caret move without typing, same caret line: median %.2f ms\n", moves[moves.size() / 2]);
+        editor->setCursorPosition(5, 0);
+        moves.clear();
+        for (int i = 0; i < 51; ++i) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            timer.restart();
+            QApplication::sendEvent(editor, &press);
+            QCoreApplication::processEvents();
+            moves.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(moves.begin(), moves.end());
+        std::printf("key stroke with document update near the start of the text: median %.2f ms\n", moves[moves.size() / 2]);
+    }
     // The editor component alone with the same text and caret line, for comparison: its
     // own key handling grows with the caret's distance from the start of the text.
     {

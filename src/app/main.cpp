@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include "CommandLineBuild.h"
+#include "InnoPreferences.h"
 #include "MainWindow.h"
 
 int main(int argc, char *argv[])
@@ -10,7 +12,20 @@ int main(int argc, char *argv[])
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
+    // An unattended build of a script that does not exist ends at once with a
+    // status the caller can test, instead of waiting in a window.
+    if (const int status = CommandLineBuild::CheckScriptExists(arguments); status >= 0)
+        return status;
+
     TfrmMain window(arguments);
+    window.SetCommandLineBuild([&window](bool ARunSetup) {
+        CommandLineBuild::TOptions options;
+        options.CompilerDir = window.Preferences()->CompilerDir();
+        options.OutputExe = [&window](const QStringList &AFiles) { window.SetOutputExe(AFiles); };
+        CommandLineBuild::Run(*window.Script(), ARunSetup, options, &window);
+    });
     window.show();
-    return app.exec();
+    const int result = app.exec();
+    const int buildStatus = CommandLineBuild::LastExitStatus();
+    return buildStatus >= 0 ? buildStatus : result;
 }

@@ -8,6 +8,10 @@
 #include "NavBar.h"
 #include "UserPrompts.h"
 
+#include "EditorCommands.h"
+#include "InnoScriptLexer.h"
+#include "PascalLexer.h"
+
 #include "EnvironmentPaths.h"
 
 #include <QAction>
@@ -25,6 +29,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -33,12 +38,13 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include "EntryListView.h"
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include <Qsci/qscilexerpascal.h>
 #include <Qsci/qsciscintilla.h>
 
 namespace {
@@ -61,7 +67,6 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
     setObjectName(QStringLiteral("frmMain"));
     // The base form services every window has.
     FBaseServices = new TInnoBaseServices(this);
-    FIconIndexes.clear();
     FRebuildFunctions = true;
     FRebuildSections = true;
     FIncludes = std::make_unique<TInnoIncludeFileList>();
@@ -442,32 +447,12 @@ QWidget *TfrmMain::CreatePage(const TPageDef &ADef)
     } else if (ADef.Id == TPageId::Code) {
         layout->addWidget(CreateCodePage(page), 1);
     } else {
-        auto *list = new QTreeWidget(page);
+        auto *list = new TEntryListView(ADef.Id, FScript.get(), page);
         list->setObjectName(QString::fromLatin1(ADef.ListName));
-        list->setRootIsDecorated(false);
-        list->setUniformRowHeights(true);
-        list->setAllColumnsShowFocus(true);
-        list->setSelectionBehavior(QAbstractItemView::SelectRows);
-        list->setSelectionMode(ADef.MultiSelect ? QAbstractItemView::ExtendedSelection
-                                                : QAbstractItemView::SingleSelection);
-        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        list->setSortingEnabled(false);
-        list->setFrameShape(QFrame::NoFrame);
-        QStringList captions{QString()};
-        for (const TColumnDef &c : ADef.Columns)
-            captions.append(trMain(c.Caption));
-        list->setHeaderLabels(captions);
-        list->header()->setStretchLastSection(false);
-        list->header()->setSectionResizeMode(0, QHeaderView::Fixed);
-        list->header()->resizeSection(0, 24);
-        for (int i = 0; i < ADef.Columns.size(); ++i)
-            list->header()->resizeSection(i + 1, ADef.Columns.at(i).Width);
-        if (ADef.Id != TPageId::CustomMessages) {
-            list->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(list, &QWidget::customContextMenuRequested, this,
-                    [this, list](const QPoint &APos) { FPopupGrid->popup(list->viewport()->mapToGlobal(APos)); });
-        }
-        connect(list, &QTreeWidget::itemSelectionChanged, this, &TfrmMain::UpdateActionStates);
+        connect(list, &TEntryListView::popupRequested, this, [this](const QPoint &APos) { FPopupGrid->popup(APos); });
+        connect(list, &TEntryListView::itemSelectionChanged, this, &TfrmMain::UpdateActionStates);
+        connect(list, &TEntryListView::entryClicked, this, [this](TInnoSectionListItem *AEntry) { LocateEntry(AEntry); });
+        connect(list, &TEntryListView::editRequested, this, [this, id = ADef.Id] { EditPageEntries(id); });
         layout->addWidget(list, 1);
         FLists.insert(int(ADef.Id), list);
     }
@@ -553,13 +538,30 @@ void TfrmMain::ConnectCommands()
             CodeEditorChanged();
         UpdateUndoRedo();
     });
-    on("actCut", [this] { ActOnEditor([](QsciScintilla *AEditor) { AEditor->cut(); }); });
-    on("actCopy", [this] { ActOnEditor([](QsciScintilla *AEditor) { AEditor->copy(); }); });
-    on("actPaste", [this] { ActOnEditor([](QsciScintilla *AEditor) { AEditor->paste(); }); });
+    on("actCut", [this] {
+        ActOnEditor([](QsciScintilla *AEditor) { AEditor->cut(); });
+        UpdateActionStates();
+    });
+    on("actCopy", [this] {
+        ActOnEditor([](QsciScintilla *AEditor) { AEditor->copy(); });
+        UpdateClipboardActions();
+    });
+    on("actPaste", [this] {
+        ActOnEditor([](QsciScintilla *AEditor) {
+            // The status handler stays quiet while the text comes in.
+            const QSignalBlocker block(AEditor);
+            AEditor->paste();
+        });
+        if (QsciScintilla *editor = ActiveSynEdit(); editor == FSynEditInno)
+            ScriptEditorChanged();
+        else if (editor == FSynEditPascal)
+            CodeEditorChanged();
+        UpdateActionStates();
+    });
     on("actSelectAll", [this] {
         if (QsciScintilla *editor = ActiveSynEdit())
             editor->selectAll();
-        else if (QTreeWidget *list = ActiveListView())
+        else if (TEntryListView *list = ActiveListView())
             list->selectAll();
         UpdateActionStates();
     });
@@ -581,9 +583,9 @@ void TfrmMain::ConnectCommands()
     // and state, and say so when chosen.
     static const char *const later[] = {
         "actFind", "actFindNext", "actReplace", "actGotoLine", "actPreferences", "actUseRelativePaths",
-        "actInsertFiles", "actCreateUninstallIcon", "actCreateInternetShortcut", "actCompile", "actCompileRun",
+        "actInsertFiles", "actCreateUninstallIcon", "actCreateInternetShortcut", "actCompile", "actCompileAndRun",
         "actRunSetup", "actOpenInInnoSetup", "actLogFile", "actVerifyFiles", "actSetupSettings", "actWizard",
-        "actOpenInnoSetup", "actSignTools", "actHelpInnoSetup", "actHelpPreprocessor", "actHelpInnoTools",
+        "actOpenInnoSetup", "actSignTools", "actInnoSetupHelp", "actISPPHelp", "actInnoToolsHelp",
         "actCheckUpdate", "actDeleteEntries", "actLocate", "actMoveUp", "actMoveDown", "actInsertGuid",
         "actEditorOptions", "actHighlightInno", "actHighlightPascal", "actBlockIndent", "actBlockUnindent",
         "actMsgBox", "actComment", "actAddFile", "actCreateDir", "actEditFiles", "actConvertToRelative",
@@ -603,6 +605,8 @@ void TfrmMain::ConnectCommands()
                 ShowNotYetAvailable();
         });
     }
+    ConnectTextCommands();
+    ConnectBuildCommands();
 }
 
 void TfrmMain::SetActionEnabled(const char *AName, bool AEnabled)
@@ -640,7 +644,7 @@ void TfrmMain::DoShow()
     RebuildRecentMenu();
     ApplyListFontSize();
     ApplyTabPosition();
-    SetActionEnabled("actHelpInnoTools", !EnvironmentPaths::GetInnoToolsDir().isEmpty());
+    SetActionEnabled("actInnoToolsHelp", !EnvironmentPaths::GetInnoToolsDir().isEmpty());
 
     if (!FArguments.isEmpty() && QFileInfo(FArguments.at(0)).isFile()) {
         OpenScript(FArguments.at(0));
@@ -755,25 +759,6 @@ void TfrmMain::TimerTick()
     FTimer1->start();
 }
 
-void TfrmMain::RebuildSectionsNavigator()
-{
-    // The navigators themselves come with the editor integration; the tick already runs.
-}
-
-void TfrmMain::RebuildRoutinesNavigator(QsciScintilla *, QListWidget *)
-{
-}
-
-void TfrmMain::ListCheckFunctions(TNamedLineList &AList)
-{
-    AList.clear();
-}
-
-void TfrmMain::ListCodeProcedures(TNamedLineList &AList)
-{
-    AList.clear();
-}
-
 QStringList TfrmMain::ScriptDirNames()
 {
     QStringList names;
@@ -789,12 +774,12 @@ TPageId TfrmMain::ActivePage() const
     return TPageId(FPageControl->currentIndex());
 }
 
-QTreeWidget *TfrmMain::ListOfPage(TPageId APage) const
+TEntryListView *TfrmMain::ListOfPage(TPageId APage) const
 {
     return FLists.value(int(APage));
 }
 
-QTreeWidget *TfrmMain::ActiveListView() const
+TEntryListView *TfrmMain::ActiveListView() const
 {
     return ListOfPage(ActivePage());
 }
@@ -860,13 +845,27 @@ void TfrmMain::RefreshPage(TPageId APage)
         RefreshScriptEditor();
     else if (APage == TPageId::Code)
         RefreshCodeEditor();
-    // The list pages are filled by the entry-list work; they stay empty until then.
+    TEntryListView *list = ListOfPage(APage);
+    if (list)
+        list->Refresh();
     PostUpdateActions();
     PostRebuildPageMenus();
     FScript->SetChanged(changed);
-    if (APage == TPageId::Script)
+    // The script editor follows the first row's entry.
+    if (list) {
+        if (TInnoSectionListItem *first = list->FirstRowEntry(); first && first->Line() >= 0) {
+            const int line = FScript->LineFromScriptObj(first) >= 0 ? FScript->LineFromScriptObj(first) : first->Line();
+            FSynEditInno->setCursorPosition(line, 0);
+            FSynEditInno->setFirstVisibleLine(qMax(0, line - 3));
+        }
+        UpdateActionStates();
+    }
+    if (APage == TPageId::Script) {
         PostFocusEditor(ActiveSynEdit());
-    else if (APage == TPageId::Code) {
+        // The script page's navigators were not kept up while another page was shown.
+        FRebuildSections = true;
+        FRebuildFunctions = true;
+    } else if (APage == TPageId::Code) {
         PostFocusEditor(FSynEditPascal);
         FRebuildFunctions = true;
     }
@@ -927,8 +926,7 @@ void TfrmMain::SelectStartupSection()
 void TfrmMain::GotoError(int ALine, int AColumn)
 {
     SelectNavButton(FBevelButtons.first());
-    FSynEditInno->setCursorPosition(qMax(0, ALine - 1), qMax(0, AColumn - 1));
-    FSynEditInno->setFirstVisibleLine(qMax(0, ALine - 1 - 5));
+    EditorCommands::JumpToLine(FSynEditInno, qMax(1, ALine), qMax(1, ALine - 5), qMax(0, AColumn - 1));
 }
 
 void TfrmMain::SetOutputExe(const QStringList &AFiles)
@@ -955,8 +953,8 @@ void TfrmMain::UpdateActionStates()
         return;
     const TPageId page = ActivePage();
     QsciScintilla *editor = ActiveSynEdit();
-    QTreeWidget *list = ActiveListView();
-    auto hasSelection = [](QTreeWidget *AList) { return AList && !AList->selectedItems().isEmpty(); };
+    TEntryListView *list = ActiveListView();
+    auto hasSelection = [](TEntryListView *AList) { return AList && AList->HasSelection(); };
     bool selection = false;
     if (list)
         selection = hasSelection(list);
@@ -1046,13 +1044,15 @@ void TfrmMain::ApplyEditorSettings(QsciScintilla *AEditor)
     font.setPointSize(FPreferences->FontSize());
     font.setStyleHint(QFont::TypeWriter);
     AEditor->setFont(font);
+    // With a lexer the editor leaves its widget font alone; keep it telling the text font.
+    AEditor->QWidget::setFont(font);
     AEditor->setMarginsFont(font);
     AEditor->setMarginWidth(0, QStringLiteral("000000"));
-    if (QsciLexer *lexer = AEditor->lexer()) {
-        lexer->setDefaultFont(font);
-        lexer->setFont(font, -1);
-        lexer->setPaper(background, -1);
-        lexer->setDefaultPaper(background);
+    AttachTextHandlers(AEditor);
+    if (auto *lexer = qobject_cast<TTextLexer *>(AEditor->lexer())) {
+        // The lexer paints every style's background, so it takes the editor's colour.
+        lexer->SetBaseFont(font);
+        lexer->SetBackground(background);
     }
     AEditor->setPaper(background);
     AEditor->setCaretLineVisible(true);
@@ -1064,10 +1064,6 @@ void TfrmMain::ApplyEditorSettings(QsciScintilla *AEditor)
 
 void TfrmMain::ApplyEditorSettingsToAll()
 {
-    if (!FPascalLexer) {
-        FPascalLexer = new QsciLexerPascal(FSynEditPascal);
-        FSynEditPascal->setLexer(FPascalLexer);
-    }
     ApplyEditorSettings(FSynEditInno);
     ApplyEditorSettings(FSynEditPascal);
     for (int i = 0; i < FIncludes->Count(); ++i)
@@ -1076,26 +1072,28 @@ void TfrmMain::ApplyEditorSettingsToAll()
 
 void TfrmMain::LoadHighlighters()
 {
-    // The colour files are the editor component's own settings layout.
-    const QString inno = EnvironmentPaths::HighlightInnoFile();
-    const QString pas = EnvironmentPaths::HighlightPasFile();
-    if (QFileInfo::exists(inno) && FSynEditInno->lexer()) {
-        QSettings s(inno, QSettings::IniFormat);
-        FSynEditInno->lexer()->readSettings(s);
-    }
-    if (QFileInfo::exists(pas) && FPascalLexer) {
-        QSettings s(pas, QSettings::IniFormat);
-        FPascalLexer->readSettings(s);
-    }
+    // "highlight_inno.ini" and "highlight_pas.ini" in the data folder; a missing file keeps
+    // the built-in colours.
+    QStringList errors;
+    auto report = [&errors](bool AOk, const QString &AError) {
+        if (!AOk && !AError.isEmpty() && !errors.contains(AError))
+            errors.append(AError);
+    };
+    QString error;
+    report(FInnoLexer->LoadSchemes(DataFolder(), &error), error);
+    error.clear();
+    report(FPascalLexer->LoadScheme(DataFolder(), &error), error);
+    for (int i = 0; i < FIncludes->Count(); ++i)
+        if (auto *lexer = qobject_cast<TInnoScriptLexer *>(FIncludes->Items(i)->SynEdit()->lexer()))
+            lexer->LoadSchemes(DataFolder());
+    if (!errors.isEmpty() && !FCompileMode)
+        FPrompts->Warning(this, errors.join(QStringLiteral("\r\n")));
 }
 
 void TfrmMain::ApplyListFontSize()
 {
-    for (QTreeWidget *list : std::as_const(FLists)) {
-        QFont f = list->font();
-        f.setPointSize(qMax(1, FPreferences->ListViewFontSize()));
-        list->setFont(f);
-    }
+    for (TEntryListView *list : std::as_const(FLists))
+        list->SetListFontSize(qMax(1, FPreferences->ListViewFontSize()));
 }
 
 void TfrmMain::ApplyTabPosition()
@@ -1155,17 +1153,6 @@ bool TfrmMain::eventFilter(QObject *AWatched, QEvent *AEvent)
     return QMainWindow::eventFilter(AWatched, AEvent);
 }
 
-void TfrmMain::EditorKeyPressed(QsciScintilla *AEditor, QKeyEvent *AEvent, bool &AHandled)
-{
-    const bool ctrl = AEvent->modifiers().testFlag(Qt::ControlModifier);
-    if (ctrl && (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter)) {
-        QAction *open = Action(QStringLiteral("actOpenInclude"));
-        if (open->isEnabled() && AEditor != FSynEditPascal)
-            open->trigger();
-        AHandled = true;
-    }
-}
-
 // ---------------------------------------------------------------------------
 // About box and web links
 
@@ -1204,4 +1191,46 @@ void TfrmMain::ShowAbout()
 {
     TfrmAbout about(WebSite(), this);
     about.exec();
+}
+
+// ---------------------------------------------------------------------------
+// Entry lists
+
+void TfrmMain::LocateEntry(TInnoSectionListItem *AEntry)
+{
+    if (AEntry) {
+        const int index = FScript->LineFromScriptObj(AEntry) >= 0 ? FScript->LineFromScriptObj(AEntry) : AEntry->Line();
+        if (index >= 0) {
+            FSynEditInno->setCursorPosition(index, 0);
+            FSynEditInno->setFirstVisibleLine(qMax(0, index - 10));
+        }
+    }
+    UpdateActionStates();
+}
+
+void TfrmMain::EditPageEntries(TPageId APage)
+{
+    // Double click and Enter run the page's edit command.
+    // The page's edit command is the first "actEdit..." of its toolbar.
+    for (const char *name : PageDef(APage).Toolbar)
+        if (QByteArray(name).startsWith("actEdit") && !QByteArray(name).startsWith("actEditor")) {
+            if (QAction *a = Action(QString::fromLatin1(name)); a && a->isEnabled())
+                a->trigger();
+            return;
+        }
+}
+
+void TfrmMain::GetSelectedEntries(TEntryListView *AList, QList<TInnoSectionListItem *> &AEntries)
+{
+    AEntries.clear();
+    if (AList)
+        AList->GetSelectedEntries(AEntries);
+}
+
+void TfrmMain::RefreshActiveSectionList()
+{
+    if (TEntryListView *list = ActiveListView()) {
+        TEntryListModel::RefreshSectionLists(list->Page(), FScript.get());
+        list->Reload();
+    }
 }

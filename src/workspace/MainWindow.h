@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "MainServices.h"
+#include "TextSearch.h"
 #include "WorkspaceTables.h"
 
 class QAction;
@@ -23,11 +24,18 @@ class QToolButton;
 class QTreeWidget;
 class QsciScintilla;
 class QsciLexer;
+class QListWidgetItem;
+class TInnoScriptLexer;
+class TPascalLexer;
+class TRoutineLinkController;
 
 class TInnoBaseServices;
 class TInnoIncludeFileList;
 class TInnoPreferences;
 class TInnoScript;
+class TEntryListView;
+class TInnoSectionListItem;
+struct TCompileWindowLinks;
 class TNavBar;
 class TNavButton;
 class TUserPrompts;
@@ -66,11 +74,17 @@ public:
     QTimer *Timer1() const { return FTimer1; }
     QString StatusText(int APanel) const;
     TPageId ActivePage() const;
-    QTreeWidget *ListOfPage(TPageId APage) const;
+    TEntryListView *ListOfPage(TPageId APage) const;
     bool IsCompileMode() const { return FCompileMode; }
     bool RebuildSectionsFlag() const { return FRebuildSections; }
     bool RebuildFunctionsFlag() const { return FRebuildFunctions; }
     QString OutputExeFilename() const { return FOutputExeFilename; }
+    QListWidget *ListInnoSections() const { return FListInnoSections; }
+    QListWidget *ListInnoCodeFunctions() const { return FListInnoCodeFunctions; }
+    QListWidget *JvImageListBox1() const { return FJvImageListBox1; }
+    TRoutineLinkController *RoutineLink() const { return FRoutineLink; }
+    // The find and replace state shared by every editor for the program's run.
+    TTextSearchState &SearchState() { return FSearchState; }
 
     // Questions and file dialogs; tests put their own answers here. Owned.
     void SetPrompts(std::unique_ptr<TUserPrompts> APrompts);
@@ -111,7 +125,12 @@ public:
     void SelectNavTag(int ATag);
     void SelectPage(TPageId APage);
     void RefreshPage(TPageId APage);
-    QTreeWidget *ActiveListView() const;
+    TEntryListView *ActiveListView() const;
+    void GetSelectedEntries(TEntryListView *AList, QList<TInnoSectionListItem *> &AEntries);
+    void RefreshActiveSectionList();
+    // Puts the script editor's caret on an entry's line (a click on a list row).
+    void LocateEntry(TInnoSectionListItem *AEntry);
+    void EditPageEntries(TPageId APage);
 
     // Documents and include files.
     bool QuerySaveChanges();
@@ -141,6 +160,17 @@ public:
     void CommitCodeEditor();
     void ReloadScriptEditor();
 
+    // Navigators, [Code] lookups and text commands on the active editor.
+    void RebuildSectionsNavigator();
+    void RebuildRoutinesNavigator(QsciScintilla *AEditor, QListWidget *ANavigator);
+    // The routine headers of ALines (1-based lines).
+    static void ListCodeRoutines(const QStringList &ALines, TNamedLineList &AList, bool AFunctions, bool AProcedures);
+    void NavigatorItemClicked(QListWidget *ANavigator, QListWidgetItem *AItem);
+    void ShowSearchDialog(QsciScintilla *AEditor, bool AReplace);
+    void ToggleCommentInEditor(QsciScintilla *AEditor);
+    // The comment prefix of a 1-based line of AEditor.
+    QString CommentPrefix(QsciScintilla *AEditor, int ALine1) const;
+
     // Posted work (queued invocations).
     void PostUpdateActions();
     void PostRebuildPageMenus();
@@ -152,6 +182,15 @@ public:
     void SelectStartupSection();
     void GotoError(int ALine, int AColumn);
     void SetOutputExe(const QStringList &AFiles);
+
+    // Build commands.
+    int CompileScript(bool ACloseOnComplete);
+    void RunSetup();
+    void OpenInInnoSetup();
+    void OpenInnoSetup();
+    void RunWizard();
+    // The preferences' compiler folder with a trailing separator.
+    QString CompilerFolder() const;
 
 Q_SIGNALS:
     // Emitted at the end of the first showing.
@@ -176,6 +215,8 @@ private:
     void FillMenu(QMenu *AMenu, const QList<const char *> &AItems);
     QMenu *CreateSetupPagesMenu(QWidget *AParent);
     void ConnectCommands();
+    void ConnectBuildCommands();
+    TCompileWindowLinks CompileLinks();
     void DoShow();
     void TimerTick();
     void RestorePlacement();
@@ -190,11 +231,14 @@ private:
     bool SaveIncludes(QString *AError);
     bool SaveDocumentTo(const QString &AFileName);
     bool ConfirmOverwriteLossy(const QString &AFileName);
-    void RebuildSectionsNavigator();
-    void RebuildRoutinesNavigator(QsciScintilla *AEditor, QListWidget *ANavigator);
     void EditorKeyPressed(QsciScintilla *AEditor, QKeyEvent *AEvent, bool &AHandled);
     void UpdateClipboardActions();
     void ActOnEditor(const std::function<void(QsciScintilla *)> &AOperation);
+    void ConnectTextCommands();
+    void AttachTextHandlers(QsciScintilla *AEditor);
+    void EditorCharAdded(QsciScintilla *AEditor, int ACharacter);
+    // The [Code] body as the code editor shows it (leading blank lines removed).
+    QStringList CodeLines() const;
     void ShowNotYetAvailable();
     void SetEditorsVisibleForTab(int AIndex);
     QsciScintilla *CreateEditor(QWidget *AParent, const QString &AName);
@@ -211,12 +255,11 @@ private:
     int FUpdating = 0;
     bool FRebuildFunctions = true;
     bool FRebuildSections = true;
-    bool FSearchFromCaret = true;
+    // Holds SearchFromCaret: whether the next search starts at the caret.
+    TTextSearchState FSearchState;
     std::unique_ptr<TInnoPreferences> FPreferences;
     std::unique_ptr<TInnoIncludeFileList> FIncludes;
     QString FOutputExeFilename;
-    QPoint FDoubleClickPoint{-1, -1};
-    QStringList FIconIndexes;
 
     QStringList FArguments;
     std::unique_ptr<TUserPrompts> FPrompts;
@@ -226,10 +269,12 @@ private:
     TNavBar *FNavBar = nullptr;
     QStackedWidget *FPageControl = nullptr;
     QList<QWidget *> FPages;
-    QHash<int, QTreeWidget *> FLists;
+    QHash<int, TEntryListView *> FLists;
     QsciScintilla *FSynEditInno = nullptr;
     QsciScintilla *FSynEditPascal = nullptr;
-    QsciLexer *FPascalLexer = nullptr;
+    TPascalLexer *FPascalLexer = nullptr;
+    TInnoScriptLexer *FInnoLexer = nullptr;
+    TRoutineLinkController *FRoutineLink = nullptr;
     QWidget *FScriptEditorHost = nullptr;
     QTabBar *FTabsMain = nullptr;
     QListWidget *FListInnoSections = nullptr;

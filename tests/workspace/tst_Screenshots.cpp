@@ -2,6 +2,8 @@
 #include <QtTest>
 
 #include "MainWindow.h"
+
+#include <Qsci/qsciscintilla.h>
 #include "TestPrompts.h"
 
 class TestScreenshots : public QObject
@@ -54,6 +56,11 @@ void TestScreenshots::demoOnScriptPage()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(1200);
     save(&window, QStringLiteral("main-demo-script.png"));
+    // The [Code] section inside the script, highlighted as Pascal.
+    window.SynEditInno()->setCursorPosition(86, 0);
+    window.SynEditInno()->setFirstVisibleLine(60);
+    QTest::qWait(1100);
+    save(&window, QStringLiteral("main-demo-script-code.png"));
 }
 
 void TestScreenshots::listPageAndCodePage()
@@ -67,7 +74,7 @@ void TestScreenshots::listPageAndCodePage()
     window.SelectNavTag(4);
     save(&window, QStringLiteral("main-ini-page.png"));
     window.SelectNavTag(12);
-    QTest::qWait(50);
+    QTest::qWait(1100);
     save(&window, QStringLiteral("main-code-page.png"));
 }
 
