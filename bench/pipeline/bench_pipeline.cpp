@@ -4,6 +4,7 @@
 //
 //   bench_pipeline [LINES=100000] [COMPILER_DIR=<build>/compiler]
 #include "CompileThread.h"
+#include "ProcessTuning.h"
 #include "CompilerBackend.h"
 #include "InnoScript.h"
 
@@ -73,6 +74,7 @@ double Median(std::vector<double> AValues)
 
 int main(int argc, char *argv[])
 {
+    Platform::tuneProcessMemory();   // as the program does at start
     QCoreApplication app(argc, argv);
     const int lineCount = argc > 1 ? std::max(10, atoi(argv[1])) : 100000;
     const QString compilerDir = argc > 2 ? QString::fromLocal8Bit(argv[2])

@@ -3,9 +3,11 @@
 #include "CommandLineBuild.h"
 #include "InnoPreferences.h"
 #include "MainWindow.h"
+#include "ProcessTuning.h"
 
 int main(int argc, char *argv[])
 {
+    Platform::tuneProcessMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sarvel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sarvel"));
