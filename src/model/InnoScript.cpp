@@ -460,8 +460,12 @@ bool TInnoScript::SaveToFile(const QString &AFilename, QString *AError)
     TEncoding Enc = FEncoding;
     QByteArray CodePage = FCodePage;
     QByteArray Bytes = EncodeLines(*FScript, FinalBreak, Enc, CodePage);
-    // Text the ANSI code page cannot hold goes out as UTF-8 with its mark.
-    if (Enc == TEncoding::Ansi && !LinesSurvive(*FScript, Bytes, CodePage)) {
+    // Text the ANSI code page cannot hold goes out as UTF-8 with its mark; so
+    // does text whose first bytes would read back as a byte-order mark.
+    const auto LooksLikeMark = [](const QByteArray &ABytes) {
+        return ABytes.startsWith("\xEF\xBB\xBF") || ABytes.startsWith("\xFF\xFE") || ABytes.startsWith("\xFE\xFF");
+    };
+    if (Enc == TEncoding::Ansi && (LooksLikeMark(Bytes) || !LinesSurvive(*FScript, Bytes, CodePage))) {
         Enc = TEncoding::Utf8Bom;
         CodePage.clear();
         Bytes = EncodeLines(*FScript, FinalBreak, Enc, CodePage);

@@ -166,6 +166,15 @@ private Q_SLOTS:
         T.SetText("AppName=" + KChinese);
         QVERIFY(T.SaveToFile(Path));
         QVERIFY(ReadFile(Path).startsWith("\xEF\xBB\xBF"));
+        // Text whose code-page bytes would begin like a byte-order mark
+        // ("\xFF\xFE" is "ÿþ" in windows-1252) must not come back as UTF-16.
+        TInnoScript U;
+        U.SetText(QStringLiteral("ÿþ[Setup]\nAppName=x"));
+        QVERIFY(U.SaveToFile(Path));
+        QVERIFY(ReadFile(Path).startsWith("\xEF\xBB\xBF"));
+        TInnoScript V;
+        QVERIFY(V.LoadFromFile(Path));
+        QCOMPARE(V.Script().Text(), U.Script().Text());
         QVERIFY(!TInnoScript::SetAnsiCodePage("no-such-codepage"));
         QCOMPARE(TInnoScript::AnsiCodePage(), QByteArray("windows-1252"));
         QVERIFY(TInnoScript::SetAnsiCodePage("GBK"));
