@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the script model with clang in build-fuzz/
-# and runs each for the given number of seconds (default 30).
+# and runs each for the given number of seconds (default 30). SARVEL_FUZZ_SEED
+# fixes the fuzzer's random seed, so a run can be repeated exactly.
 set -euo pipefail
 SECONDS_PER_TARGET="${1:-30}"
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,11 +22,13 @@ for target in fuzz_entryline fuzz_load; do
   corpus="$BUILD/corpus-$target"
   mkdir -p "$corpus"
   seeds=()
-  if [ "$target" = fuzz_load ] && [ -d "$ROOT/../shared/corpus" ]; then
-    seeds=("$ROOT/../shared/corpus")
+  if [ "$target" = fuzz_load ]; then
+    for c in "$ROOT/../shared/corpus" /work/shared/corpus; do
+      if [ -d "$c" ]; then seeds=("$c"); break; fi
+    done
   fi
   echo "fuzz.sh: running $target for ${SECONDS_PER_TARGET}s"
-  if ! (cd "$BUILD" && "$BUILD/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -max_len=65536 \
+  if ! (cd "$BUILD" && "$BUILD/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -max_len=65536 ${SARVEL_FUZZ_SEED:+-seed=$SARVEL_FUZZ_SEED} \
           -print_final_stats=1 -artifact_prefix="$BUILD/$target-" "$corpus" "${seeds[@]}" 2>"$BUILD/$target.log"); then
     echo "fuzz.sh: $target found a failure; see $BUILD/$target.log and $BUILD/$target-*" >&2
     tail -40 "$BUILD/$target.log" >&2
