@@ -465,7 +465,8 @@ bool TInnoScript::SaveToFile(const QString &AFilename, QString *AError)
     const auto LooksLikeMark = [](const QByteArray &ABytes) {
         return ABytes.startsWith("\xEF\xBB\xBF") || ABytes.startsWith("\xFF\xFE") || ABytes.startsWith("\xFE\xFF");
     };
-    if (Enc == TEncoding::Ansi && (LooksLikeMark(Bytes) || !LinesSurvive(*FScript, Bytes, CodePage))) {
+    const bool Unmarked = Enc == TEncoding::Ansi || Enc == TEncoding::Utf8;
+    if ((Unmarked && LooksLikeMark(Bytes)) || (Enc == TEncoding::Ansi && !LinesSurvive(*FScript, Bytes, CodePage))) {
         Enc = TEncoding::Utf8Bom;
         CodePage.clear();
         Bytes = EncodeLines(*FScript, FinalBreak, Enc, CodePage);

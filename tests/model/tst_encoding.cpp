@@ -175,6 +175,21 @@ private Q_SLOTS:
         TInnoScript V;
         QVERIFY(V.LoadFromFile(Path));
         QCOMPARE(V.Script().Text(), U.Script().Text());
+        // The same for a UTF-8 file without a mark whose text begins with U+FEFF
+        // (after the blanks before it were trimmed away).
+        QFile W(Path);
+        QVERIFY(W.open(QIODevice::WriteOnly));
+        W.write("\x1A\xEF\xBB\xBFx=\xC3\xA9\r\n");
+        W.close();
+        TInnoScript X;
+        QVERIFY(X.LoadFromFile(Path));
+        X.Script().TrimText();
+        const QString Trimmed = X.Script().Text();
+        QVERIFY(Trimmed.startsWith(QChar(0xFEFF)));
+        QVERIFY(X.SaveToFile(Path));
+        TInnoScript Y;
+        QVERIFY(Y.LoadFromFile(Path));
+        QCOMPARE(Y.Script().Text(), Trimmed);
         QVERIFY(!TInnoScript::SetAnsiCodePage("no-such-codepage"));
         QCOMPARE(TInnoScript::AnsiCodePage(), QByteArray("windows-1252"));
         QVERIFY(TInnoScript::SetAnsiCodePage("GBK"));
