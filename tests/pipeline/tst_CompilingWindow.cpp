@@ -94,6 +94,7 @@ private Q_SLOTS:
         QVERIFY(window.ErrorFound());
         QCOMPARE(window.Button1->text(), QStringLiteral("关闭"));
         QCOMPARE(window.Button2->text(), QStringLiteral("查找错误(F12)"));
+        QCOMPARE(window.lblSubTitle->text(), QStringLiteral("编译错误"));
         window.CompileProgress(nullptr, QStringLiteral("full message"), -1, -1);
         window.CompileProgress(nullptr, QString(), 400, 500);
         window.CompileProgress(nullptr, QStringLiteral("FINISHED"), -1, -1);

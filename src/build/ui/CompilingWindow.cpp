@@ -261,6 +261,8 @@ void TfrmCompiling::CompileProgress(QObject *, const QString &AMsg, int AProgres
         BindButton(Button2, actFindError);
         ParseErrorReport(text, &FErrorLine, &FErrorColumn);
         FErrorFound = true;
+        // The build is over: "please wait" would say otherwise.
+        lblSubTitle->setText(tr("编译错误"));
         return;
     } else if (text == QLatin1String("FINISHED")) {
         if (FLinks.FinishedPauseMs > 0) {
