@@ -47,9 +47,17 @@ function(sarvel_add_test name)
 endfunction()
 
 # QScintilla for Qt 6 ships no CMake package on Debian; import it by hand.
+# scripts/build-qscintilla.sh builds one without its slow accessibility
+# notifications into third_party/qscintilla; prefer that one when present.
+set(_qsci_local "${PROJECT_SOURCE_DIR}/third_party/qscintilla")
+if(EXISTS "${_qsci_local}/build/libqscintilla2_qt6.so" AND EXISTS "${_qsci_local}/include/Qsci/qsciscintilla.h")
+  set(QSCINTILLA_INCLUDE_DIR "${_qsci_local}/include" CACHE PATH "" FORCE)
+  set(QSCINTILLA_LIBRARY "${_qsci_local}/build/libqscintilla2_qt6.so" CACHE FILEPATH "" FORCE)
+endif()
 find_path(QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h
   HINTS ${Qt6Core_INCLUDE_DIRS}/.. /usr/include/x86_64-linux-gnu/qt6 /usr/include/qt6)
 find_library(QSCINTILLA_LIBRARY NAMES qscintilla2_qt6)
+message(STATUS "QScintilla: ${QSCINTILLA_LIBRARY}")
 if(QSCINTILLA_INCLUDE_DIR AND QSCINTILLA_LIBRARY AND NOT TARGET QScintilla::QScintilla)
   add_library(QScintilla::QScintilla UNKNOWN IMPORTED)
   set_target_properties(QScintilla::QScintilla PROPERTIES

@@ -52,4 +52,5 @@ if [ "$have" != "$want" ]; then
   [ -f "$inno/package.json" ] || echo '{ "name": "sarvel-third-party", "private": true }' > "$inno/package.json"
   (cd "$inno" && npm install --no-audit --no-fund --loglevel=error "innosetup@$want" >/dev/null)
 fi
+"$here/scripts/build-qscintilla.sh"
 exit 0
