@@ -1,6 +1,6 @@
 // iscbridge.exe: hosts a Windows compiler library (ISCmplr.dll) under Wine
 // and relays its entry points and every callback over standard input and
-// output (protocol: src/build/WineBridgeProtocol.h).
+// output (protocol: src/pipeline/WineBridgeProtocol.h).
 //
 //   iscbridge.exe <path of ISCmplr.dll>
 #include "CompilerInterface.h"
