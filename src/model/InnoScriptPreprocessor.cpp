@@ -2,6 +2,7 @@
 // substitution and the #include list.
 #include "IncludePathEvaluator.h"
 #include "InnoScript.h"
+#include "ModelStrings.h"
 
 #include <QDir>
 
@@ -20,15 +21,6 @@ QString documentFolder(const TInnoScript &AScript)
     if (!AScript.Filename().isEmpty())
         return withoutTrailingSeparator(AScript.FilePath());
     return withoutTrailingSeparator(QDir::toNativeSeparators(AScript.BaseDir()));
-}
-
-QString removeEnclosingQuotes(QString AValue)
-{
-    if (AValue.startsWith(u'"'))
-        AValue.remove(0, 1);
-    if (AValue.endsWith(u'"'))
-        AValue.chop(1);
-    return AValue;
 }
 
 } // namespace
@@ -87,7 +79,7 @@ QString TInnoScript::ParseStrConstants(const QString &AStr)
         const qsizetype eq = define.indexOf(u'=');
         const QString name = define.left(eq);
         // The first definition of a name wins: its occurrences are gone after it.
-        result.replace(QStringLiteral("{#") + name + u'}', removeEnclosingQuotes(define.mid(eq + 1)),
+        result.replace(QStringLiteral("{#") + name + u'}', RemoveEnclosingQuotes(define.mid(eq + 1)),
                        Qt::CaseInsensitive);
     }
     return result;
@@ -109,7 +101,7 @@ void TInnoScript::GetIncludes(QList<TIncludeEntry> &AIncludes)
         if (text.startsWith(u'"')) {
             // A quoted name is a file: it is listed as its absolute path in
             // quotes; opening it resolves it (ResolveIncludePath) to the plain path.
-            text = u'"' + QDir::toNativeSeparators(ResolvePath(removeEnclosingQuotes(text))) + u'"';
+            text = u'"' + QDir::toNativeSeparators(ResolvePath(RemoveEnclosingQuotes(text))) + u'"';
             AIncludes.append({text, i});
             continue;
         }

@@ -3,6 +3,7 @@
 #include "IncludePathEvaluator.h"
 #include "InnoIniFile.h"
 #include "InnoScript.h"
+#include "ModelStrings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -172,16 +173,6 @@ QString RegRootOfKey(const QString &AKeyPath)
 
 namespace {
 
-// Removes one leading and one trailing double quote.
-QString stripQuotes(QString AText)
-{
-    if (AText.startsWith(u'"'))
-        AText.remove(0, 1);
-    if (AText.endsWith(u'"'))
-        AText.chop(1);
-    return AText;
-}
-
 // The escapes of quoted .reg strings: \\ and \".
 QString unescapeRegString(const QString &AText)
 {
@@ -333,7 +324,7 @@ void regValue(const QString &AData, QString &AType, QString &AValue)
     // Quoted data is a string whatever it begins with.
     if (AData.startsWith(u'"')) {
         AType = QStringLiteral("string");
-        AValue = escapeBraces(unescapeRegString(stripQuotes(AData)));
+        AValue = escapeBraces(unescapeRegString(RemoveEnclosingQuotes(AData)));
         return;
     }
     const RegKind *kind = nullptr;
@@ -389,7 +380,7 @@ QList<TRegImportValue> ParseRegText(const QString &AText)
         v.SubKey = slash < 0 ? QString() : escapeBraces(key.mid(slash + 1));
         // "@" is the key's default value, which Inno Setup writes with an empty name.
         if (name != QLatin1String("@"))
-            v.ValueName = escapeBraces(name.startsWith(u'"') ? unescapeRegString(stripQuotes(name)) : name);
+            v.ValueName = escapeBraces(name.startsWith(u'"') ? unescapeRegString(RemoveEnclosingQuotes(name)) : name);
         regValue(data, v.ValueType, v.ValueData);
         values.append(v);
     }
