@@ -128,7 +128,7 @@ TProgramRunResult TProgramRunner::RunShell(const QString &AFileName, const QStri
 {
     TProgramRunResult result;
     const QString expanded = Platform::expandEnvironmentStrings(AFileName);
-    const Platform::ExecutableInfo info = Platform::inspectExecutable(expanded);
+    const Platform::ExecutableInfo info = Platform::readExecutableInfo(expanded);
     const QFileInfo file(expanded);
     const bool program = info.isPe || (info.isNativeProgram && file.isExecutable())
         || (!file.exists() && !expanded.contains(u'/') && !expanded.contains(u'\\'));

@@ -17,7 +17,7 @@ quint32 le32(const QByteArray &data, int offset)
     return qFromLittleEndian<quint32>(data.constData() + offset);
 }
 
-void inspectPe(QFile &file, const QByteArray &dosHeader, ExecutableInfo &info)
+void readPeHeaders(QFile &file, const QByteArray &dosHeader, ExecutableInfo &info)
 {
     if (dosHeader.size() < 64 || !dosHeader.startsWith("MZ"))
         return;
@@ -55,7 +55,7 @@ void inspectPe(QFile &file, const QByteArray &dosHeader, ExecutableInfo &info)
 }
 } // namespace
 
-ExecutableInfo inspectExecutable(const QString &fileName)
+ExecutableInfo readExecutableInfo(const QString &fileName)
 {
     ExecutableInfo info;
     QFile file(fileName);
@@ -69,7 +69,7 @@ ExecutableInfo inspectExecutable(const QString &fileName)
     if (file.isSequential())
         return info; // a pipe or device is no program file
     const QByteArray head = file.read(64);
-    inspectPe(file, head, info);
+    readPeHeaders(file, head, info);
 #ifndef Q_OS_WIN
     if (!info.isPe) {
         if (head.startsWith("#!")) {
@@ -88,7 +88,7 @@ ExecutableInfo inspectExecutable(const QString &fileName)
 
 bool IsConsoleApplication(const QString &fileName, QString *errorText)
 {
-    const ExecutableInfo info = inspectExecutable(fileName);
+    const ExecutableInfo info = readExecutableInfo(fileName);
     if (!info.opened) {
         if (errorText)
             *errorText = info.errorText;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Inspection of program files: Windows PE headers (subsystem and machine type)
+// Reading the headers of program files: Windows PE headers (subsystem and machine type)
 // and, on Unix, native executables.
 namespace Platform {
 
@@ -19,7 +19,7 @@ struct ExecutableInfo {
 };
 
 // Reads the headers of a file. Never throws; a short or foreign file gives isPe = false.
-ExecutableInfo inspectExecutable(const QString &fileName);
+ExecutableInfo readExecutableInfo(const QString &fileName);
 
 // True exactly when the file is a program whose output goes to a console: a PE
 // file with the console subsystem (3); on Unix also an ELF executable or a "#!"

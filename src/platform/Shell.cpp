@@ -195,7 +195,7 @@ ProgramCommand commandForProgram(const QString &fileName, const QStringList &arg
         return command;
     }
     command.fileName = info.absoluteFilePath();
-    const ExecutableInfo exe = inspectExecutable(command.fileName);
+    const ExecutableInfo exe = readExecutableInfo(command.fileName);
     if (!exe.opened) {
         command.errorText = exe.errorText;
         return command;
@@ -313,7 +313,7 @@ RunResult shellOpen(const QString &target, const QString &parameters, WaitMode w
 #endif
     const QFileInfo info(local);
     if (info.isFile()) {
-        const ExecutableInfo exe = inspectExecutable(info.absoluteFilePath());
+        const ExecutableInfo exe = readExecutableInfo(info.absoluteFilePath());
         const bool program = exe.isPe || (exe.isNativeProgram && info.isExecutable())
                           || isWindowsBatchFile(info.fileName());
         if (program)

@@ -13,7 +13,7 @@ class TestPeFile : public QObject
     QTemporaryDir m_dir;
 
 private Q_SLOTS:
-    void inspect_data()
+    void readHeaders_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("isPe");
@@ -65,7 +65,7 @@ private Q_SLOTS:
         QTest::newRow("elf object") << elf << false << int(PeMachine::Other) << int(PeSubsystem::None) << false;
 #endif
     }
-    void inspect()
+    void readHeaders()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, isPe);
@@ -74,7 +74,7 @@ private Q_SLOTS:
         QFETCH(bool, console);
         const QString file = m_dir.filePath(QStringLiteral("file.exe"));
         QVERIFY(PeFixture::write(file, bytes));
-        const ExecutableInfo info = inspectExecutable(file);
+        const ExecutableInfo info = readExecutableInfo(file);
         QVERIFY(info.opened);
         QCOMPARE(info.isPe, isPe);
         QCOMPARE(int(info.machine), machine);
@@ -89,11 +89,11 @@ private Q_SLOTS:
 #ifndef SARVEL_WINDOWS_FIXTURES
         QSKIP("no mingw cross compilers: no Windows test programs");
 #else
-        const ExecutableInfo console = inspectExecutable(QStringLiteral(SARVEL_WINDOWS_FIXTURES "/printargs64.exe"));
+        const ExecutableInfo console = readExecutableInfo(QStringLiteral(SARVEL_WINDOWS_FIXTURES "/printargs64.exe"));
         QVERIFY(console.isPe);
         QCOMPARE(console.machine, PeMachine::X86_64);
         QCOMPARE(console.subsystem, PeSubsystem::Console);
-        const ExecutableInfo gui = inspectExecutable(QStringLiteral(SARVEL_WINDOWS_FIXTURES "/guiapp32.exe"));
+        const ExecutableInfo gui = readExecutableInfo(QStringLiteral(SARVEL_WINDOWS_FIXTURES "/guiapp32.exe"));
         QVERIFY(gui.isPe);
         QCOMPARE(gui.machine, PeMachine::I386);
         QCOMPARE(gui.subsystem, PeSubsystem::Gui);

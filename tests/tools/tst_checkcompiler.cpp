@@ -1,5 +1,6 @@
 // The check compiler called directly through its entry points.
 #include "CompilerInterface.h"
+#include "TestData.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,14 +222,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QStringList>("extraFiles");
-        if (QStringLiteral(SARVEL_CORPUS_DIR).isEmpty())
-            return;
-        const QDir dir(QStringLiteral(SARVEL_CORPUS_DIR "/innosetup-examples"));
-        for (const QString &name : dir.entryList({QStringLiteral("*.iss")}, QDir::Files, QDir::Name)) {
+        // The fixtures written in UTF-8 (the others are about encodings), then the
+        // corpus's examples when present.
+        for (const QString &path : TestData::scripts({QStringLiteral("*.iss")}, QStringLiteral("innosetup-examples"))) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString text = utf8(bytes);
+            if (utf8.hasError())
+                continue;
+            const QString name = QFileInfo(path).fileName();
             QStringList extra;
             if (name == QLatin1String("innosetup-setup.iss"))
                 extra << QStringLiteral("isdonateandmail.iss") << QStringLiteral("isportable.iss");
-            QTest::newRow(qPrintable(name)) << dir.filePath(name) << extra;
+            if (name == QLatin1String("code-heavy.iss"))
+                extra << QStringLiteral("include/common.isi");
+            QTest::newRow(qPrintable(TestData::rowName(path))) << path << extra;
         }
     }
 
@@ -236,8 +246,6 @@ private Q_SLOTS:
     {
         QFETCH(QString, script);
         QFETCH(QStringList, extraFiles);
-        if (QStringLiteral(SARVEL_CORPUS_DIR).isEmpty())
-            QSKIP("no corpus folder");
         QFile f(script);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
@@ -269,18 +277,13 @@ private Q_SLOTS:
     void realWorldScriptsEndCleanly_data()
     {
         QTest::addColumn<QString>("script");
-        if (QStringLiteral(SARVEL_CORPUS_DIR).isEmpty())
-            return;
-        const QDir dir(QStringLiteral(SARVEL_CORPUS_DIR "/realworld"));
-        for (const QString &name : dir.entryList({QStringLiteral("*.iss")}, QDir::Files, QDir::Name))
-            QTest::newRow(qPrintable(name)) << dir.filePath(name);
+        for (const QString &path : TestData::scripts({QStringLiteral("*.iss")}, QStringLiteral("realworld")))
+            QTest::newRow(qPrintable(TestData::rowName(path))) << path;
     }
 
     void realWorldScriptsEndCleanly()
     {
         QFETCH(QString, script);
-        if (QStringLiteral(SARVEL_CORPUS_DIR).isEmpty())
-            QSKIP("no corpus folder");
         QFile f(script);
         QVERIFY(f.open(QIODevice::ReadOnly));
         CompileRun run;

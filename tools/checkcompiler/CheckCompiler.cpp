@@ -36,7 +36,7 @@ fs::path documentsFolder()
 namespace {
 
 struct Entry {
-    const SectionSpec *section = nullptr;
+    const SectionRule *section = nullptr;
     std::vector<std::pair<std::string, std::string>> params; // name as written, unquoted value
     const SourceLine *line = nullptr;
 
@@ -87,8 +87,8 @@ private:
     void fail(const SourceLine &l, const std::string &msg);
     std::string where(int file, int line) const;
     void parse();
-    void directiveLine(const SourceLine &l, const SectionSpec &section, const std::string &sectionName);
-    void entryLine(const SourceLine &l, const SectionSpec &section);
+    void directiveLine(const SourceLine &l, const SectionRule &section, const std::string &sectionName);
+    void entryLine(const SourceLine &l, const SectionRule &section);
     void checkEntry(Entry &e);
     void checkRequiredDirectives();
     void collectFiles();
@@ -184,7 +184,7 @@ int Checker::run()
 
 void Checker::parse()
 {
-    const SectionSpec *section = nullptr;
+    const SectionRule *section = nullptr;
     std::string sectionName;
     bool inSection = false;
     for (const SourceLine &l : m_lines) {
@@ -221,7 +221,7 @@ void Checker::parse()
     }
 }
 
-void Checker::directiveLine(const SourceLine &l, const SectionSpec &section, const std::string &sectionName)
+void Checker::directiveLine(const SourceLine &l, const SectionRule &section, const std::string &sectionName)
 {
     size_t eq = l.text.find('=');
     if (eq == std::string::npos) {
@@ -239,7 +239,7 @@ void Checker::directiveLine(const SourceLine &l, const SectionSpec &section, con
     if (hasUnknown(key))
         return;
 
-    const DirectiveSpec *def = nullptr;
+    const DirectiveDef *def = nullptr;
     if (iequals(section.name, "Setup")) {
         def = findSetupDirective(key);
         if (!def) {
@@ -305,7 +305,7 @@ void Checker::directiveLine(const SourceLine &l, const SectionSpec &section, con
     }
 }
 
-void Checker::entryLine(const SourceLine &l, const SectionSpec &section)
+void Checker::entryLine(const SourceLine &l, const SectionRule &section)
 {
     Entry e;
     e.section = &section;
@@ -391,10 +391,10 @@ void Checker::entryLine(const SourceLine &l, const SectionSpec &section)
 
 void Checker::checkEntry(Entry &e)
 {
-    const SectionSpec &sec = *e.section;
+    const SectionRule &sec = *e.section;
     const SourceLine &l = *e.line;
     bool isFiles = iequals(sec.name, "Files");
-    for (const ParamSpec &p : sec.params) {
+    for (const ParamDef &p : sec.params) {
         if (!p.required)
             continue;
         if (isFiles && iequals(p.name, "DestDir") && e.flag("dontcopy"))
@@ -436,7 +436,7 @@ void Checker::checkEntry(Entry &e)
                     return;
                 }
             }
-        } else if (const ValueSpec *vs = findValueSpec(sec.name, name)) {
+        } else if (const ValueRule *vs = findValueRule(sec.name, name)) {
             std::vector<std::string> words = vs->list ? splitBlanks(value) : std::vector<std::string>{trim(value)};
             for (const std::string &w : words) {
                 bool ok = std::any_of(vs->choices.begin(), vs->choices.end(),
@@ -575,11 +575,20 @@ void Checker::collectFiles()
         size_t before = m_plan.size();
         std::error_code ec;
         if (fs::is_directory(dir, ec)) {
-            // Walk the folder (and its sub-folders when recursing), skipping excluded parts.
-            std::vector<std::pair<fs::path, std::vector<std::string>>> pending{{dir, {}}};
+            // Walk the folder (and its sub-folders when recursing), skipping
+            // excluded parts. Each folder knows the real folders it lies in, so
+            // a link back into one of them is not followed (it would never end).
+            struct PendingFolder {
+                fs::path path;
+                std::vector<std::string> rel;
+                std::vector<fs::path> within; // canonical, the folder itself last
+            };
+            std::vector<PendingFolder> pending{{dir, {}, {fs::weakly_canonical(dir, ec)}}};
             while (!pending.empty()) {
-                auto [folder, rel] = pending.back();
+                PendingFolder current = std::move(pending.back());
                 pending.pop_back();
+                const fs::path &folder = current.path;
+                const std::vector<std::string> &rel = current.rel;
                 std::vector<fs::directory_entry> children;
                 for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
                     children.push_back(*it);
@@ -593,8 +602,14 @@ void Checker::collectFiles()
                         continue;
                     std::error_code ec2;
                     if (child.is_directory(ec2)) {
-                        if (recurse)
-                            pending.push_back({child.path(), parts});
+                        if (!recurse)
+                            continue;
+                        fs::path real = fs::canonical(child.path(), ec2);
+                        if (ec2 || std::find(current.within.begin(), current.within.end(), real) != current.within.end())
+                            continue;
+                        std::vector<fs::path> within = current.within;
+                        within.push_back(std::move(real));
+                        pending.push_back({child.path(), std::move(parts), std::move(within)});
                     } else if (child.is_regular_file(ec2) && wildcardMatch(namePart, name)) {
                         std::string sub;
                         for (size_t k = 0; k + 1 < parts.size(); ++k)

@@ -25,6 +25,11 @@ struct Unknowable {
     std::string why;
 };
 
+// Nesting the evaluator follows by recursion (parentheses, calls, ?:, unary
+// operators). Far beyond any real script, and far below what overflows the
+// stack of the thread the build runs on.
+constexpr int kMaxExpressionDepth = 64;
+
 } // namespace
 
 std::string Value::text() const
@@ -53,6 +58,21 @@ public:
     }
 
 private:
+    // Counts one level of recursion; too deep is an error at the line, since
+    // going on would overflow the stack.
+    struct DepthGuard {
+        explicit DepthGuard(ExprEval &e) : m_e(e)
+        {
+            if (++m_e.m_depth > kMaxExpressionDepth) {
+                --m_e.m_depth;
+                throw CompileError("表达式嵌套过深（超过 " + std::to_string(kMaxExpressionDepth) + " 层）", m_e.m_file,
+                                   m_e.m_line);
+            }
+        }
+        ~DepthGuard() { --m_e.m_depth; }
+        ExprEval &m_e;
+    };
+
     void skipBlanks()
     {
         for (;;) {
@@ -115,6 +135,7 @@ private:
     }
     Value assign()
     {
+        DepthGuard guard(*this);
         skipBlanks();
         size_t save = m_p;
         if (m_p < m_s.size() && isIdentStart(m_s[m_p])) {
@@ -365,29 +386,35 @@ private:
             v = intOp(v, unary(), op);
         }
     }
+    // The operand of a unary operator: one level deeper.
+    Value operand()
+    {
+        DepthGuard guard(*this);
+        return unary();
+    }
     Value unary()
     {
         if (accept("!")) {
-            Value v = unary();
+            Value v = operand();
             if (v.kind == Value::Unknown)
                 return v;
             return Value::ofInt(truthy(v) ? 0 : 1);
         }
         if (accept("~")) {
-            Value v = unary();
+            Value v = operand();
             return v.kind == Value::Int ? Value::ofInt(~v.i) : Value::unknown();
         }
         if (peek("++") || peek("--")) {
             m_p += 2;
-            unary();
+            operand();
             return Value::unknown();
         }
         if (accept("-")) {
-            Value v = unary();
+            Value v = operand();
             return v.kind == Value::Int ? Value::ofInt(-v.i) : Value::unknown();
         }
         if (accept("+"))
-            return unary();
+            return operand();
         return postfix();
     }
     Value postfix()
@@ -743,6 +770,7 @@ private:
     int m_file;
     int m_line;
     int m_noEval = 0;
+    int m_depth = 0;
 };
 
 Preprocessor::Preprocessor(PreprocessorContext ctx) : m_ctx(std::move(ctx)) {}

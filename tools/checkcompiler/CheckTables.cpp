@@ -166,15 +166,15 @@ const RawValue kValues[] = {
     {"Files", "CopyMode", false, "normal onlyifdoesntexist alwaysoverwrite alwaysskipifsameorolder dontcopy"},
 };
 
-std::vector<SectionSpec> buildSections()
+std::vector<SectionRule> buildSections()
 {
-    std::vector<SectionSpec> out;
+    std::vector<SectionRule> out;
     for (const RawSection &raw : kSections) {
-        SectionSpec s;
+        SectionRule s;
         s.name = raw.name;
         s.form = raw.form;
         for (std::string p : splitBlanks(raw.params)) {
-            ParamSpec ps;
+            ParamDef ps;
             if (!p.empty() && p.back() == '!') {
                 ps.required = true;
                 p.pop_back();
@@ -207,9 +207,9 @@ std::vector<SectionSpec> buildSections()
     return out;
 }
 
-DirectiveSpec parseDirective(const std::string &raw)
+DirectiveDef parseDirective(const std::string &raw)
 {
-    DirectiveSpec d;
+    DirectiveDef d;
     size_t colon = raw.find(':');
     d.name = raw.substr(0, colon);
     if (colon == std::string::npos)
@@ -229,36 +229,36 @@ DirectiveSpec parseDirective(const std::string &raw)
 }
 
 template <size_t N>
-std::vector<DirectiveSpec> buildDirectives(const char *const (&raw)[N])
+std::vector<DirectiveDef> buildDirectives(const char *const (&raw)[N])
 {
-    std::vector<DirectiveSpec> out;
+    std::vector<DirectiveDef> out;
     for (const char *r : raw)
         out.push_back(parseDirective(r));
     return out;
 }
 
-const std::vector<SectionSpec> &sections()
+const std::vector<SectionRule> &sections()
 {
-    static const std::vector<SectionSpec> s = buildSections();
+    static const std::vector<SectionRule> s = buildSections();
     return s;
 }
 
-const std::vector<DirectiveSpec> &setupDirectives()
+const std::vector<DirectiveDef> &setupDirectives()
 {
-    static const std::vector<DirectiveSpec> d = buildDirectives(kSetupDirectives);
+    static const std::vector<DirectiveDef> d = buildDirectives(kSetupDirectives);
     return d;
 }
 
-const std::vector<DirectiveSpec> &langOptions()
+const std::vector<DirectiveDef> &langOptions()
 {
-    static const std::vector<DirectiveSpec> d = buildDirectives(kLangOptions);
+    static const std::vector<DirectiveDef> d = buildDirectives(kLangOptions);
     return d;
 }
 
-const std::vector<ValueSpec> &valueSpecs()
+const std::vector<ValueRule> &valueRules()
 {
-    static const std::vector<ValueSpec> v = [] {
-        std::vector<ValueSpec> out;
+    static const std::vector<ValueRule> v = [] {
+        std::vector<ValueRule> out;
         for (const RawValue &r : kValues)
             out.push_back({r.section, r.param, r.list, splitBlanks(r.choices)});
         return out;
@@ -266,9 +266,9 @@ const std::vector<ValueSpec> &valueSpecs()
     return v;
 }
 
-const DirectiveSpec *findIn(const std::vector<DirectiveSpec> &list, std::string_view name)
+const DirectiveDef *findIn(const std::vector<DirectiveDef> &list, std::string_view name)
 {
-    for (const DirectiveSpec &d : list)
+    for (const DirectiveDef &d : list)
         if (iequals(d.name, name))
             return &d;
     return nullptr;
@@ -276,23 +276,23 @@ const DirectiveSpec *findIn(const std::vector<DirectiveSpec> &list, std::string_
 
 } // namespace
 
-const SectionSpec *findSection(std::string_view name)
+const SectionRule *findSection(std::string_view name)
 {
-    for (const SectionSpec &s : sections())
+    for (const SectionRule &s : sections())
         if (iequals(s.name, name))
             return &s;
     return nullptr;
 }
 
-const ParamSpec *findParam(const SectionSpec &section, std::string_view name)
+const ParamDef *findParam(const SectionRule &section, std::string_view name)
 {
-    for (const ParamSpec &p : section.params)
+    for (const ParamDef &p : section.params)
         if (iequals(p.name, name))
             return &p;
     return nullptr;
 }
 
-bool hasFlag(const SectionSpec &section, std::string_view flag)
+bool hasFlag(const SectionRule &section, std::string_view flag)
 {
     for (const std::string &f : section.flags)
         if (iequals(f, flag))
@@ -300,13 +300,13 @@ bool hasFlag(const SectionSpec &section, std::string_view flag)
     return false;
 }
 
-const DirectiveSpec *findSetupDirective(std::string_view name) { return findIn(setupDirectives(), name); }
+const DirectiveDef *findSetupDirective(std::string_view name) { return findIn(setupDirectives(), name); }
 
-const DirectiveSpec *findLangOption(std::string_view name) { return findIn(langOptions(), name); }
+const DirectiveDef *findLangOption(std::string_view name) { return findIn(langOptions(), name); }
 
-const ValueSpec *findValueSpec(std::string_view section, std::string_view param)
+const ValueRule *findValueRule(std::string_view section, std::string_view param)
 {
-    for (const ValueSpec &v : valueSpecs())
+    for (const ValueRule &v : valueRules())
         if (iequals(v.section, section) && iequals(v.param, param))
             return &v;
     return nullptr;

@@ -10,15 +10,15 @@ namespace checkc {
 
 enum class SectionForm { Directives, Entries, Code };
 
-struct ParamSpec {
+struct ParamDef {
     std::string name;
     bool required = false;
 };
 
-struct SectionSpec {
+struct SectionRule {
     std::string name;          // without brackets
     SectionForm form = SectionForm::Entries;
-    std::vector<ParamSpec> params;
+    std::vector<ParamDef> params;
     std::vector<std::string> flags;
 };
 
@@ -32,26 +32,26 @@ enum class DirectiveKind {
     Rejected,   // known but refused (message in choices[0])
 };
 
-struct DirectiveSpec {
+struct DirectiveDef {
     std::string name;
     DirectiveKind kind = DirectiveKind::Any;
     std::vector<std::string> choices;
 };
 
 // Allowed values of one entry parameter (a choice, or a blank-separated list).
-struct ValueSpec {
+struct ValueRule {
     std::string section;
     std::string param;
     bool list = false;
     std::vector<std::string> choices;
 };
 
-const SectionSpec *findSection(std::string_view name);
-const ParamSpec *findParam(const SectionSpec &section, std::string_view name);
-bool hasFlag(const SectionSpec &section, std::string_view flag);
-const DirectiveSpec *findSetupDirective(std::string_view name);
-const DirectiveSpec *findLangOption(std::string_view name);
-const ValueSpec *findValueSpec(std::string_view section, std::string_view param);
+const SectionRule *findSection(std::string_view name);
+const ParamDef *findParam(const SectionRule &section, std::string_view name);
+bool hasFlag(const SectionRule &section, std::string_view flag);
+const DirectiveDef *findSetupDirective(std::string_view name);
+const DirectiveDef *findLangOption(std::string_view name);
+const ValueRule *findValueRule(std::string_view section, std::string_view param);
 bool isYesNo(std::string_view value);
 bool yesNoValue(std::string_view value); // true for yes/true/1
 
