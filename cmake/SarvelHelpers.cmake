@@ -15,17 +15,25 @@ function(sarvel_add_library name)
   sarvel_warnings(${name})
 endfunction()
 
-# The corpus of real installer scripts lives beside the checkout.
-set(SARVEL_CORPUS_DIR "" CACHE PATH "Folder of sample installer scripts used by the tests")
+# The tests carry their own scripts in tests/fixtures/. A wider corpus of real
+# installer scripts is used in addition when present: $SARVEL_CORPUS at run time,
+# or the folder found here (the option, $SARVEL_CORPUS at configure time, or
+# ../shared/corpus beside the checkout).
+set(SARVEL_CORPUS_DIR "" CACHE PATH "Optional folder of sample installer scripts used by the tests in addition to their own")
 if(NOT SARVEL_CORPUS_DIR)
-  foreach(c "${PROJECT_SOURCE_DIR}/../shared/corpus" "/work/shared/corpus")
-    if(EXISTS "${c}")
+  foreach(c "$ENV{SARVEL_CORPUS}" "${PROJECT_SOURCE_DIR}/../shared/corpus")
+    if(c AND EXISTS "${c}")
       get_filename_component(c "${c}" ABSOLUTE)
       set(SARVEL_CORPUS_DIR "${c}" CACHE PATH "" FORCE)
       break()
     endif()
   endforeach()
 endif()
+
+# One Wine prefix for the whole test run, created once by the wineprefix test
+# and reused by every test that runs a Windows program (sarvel_test_uses_wine).
+# Under testhome/ like the tests' other state, never the user's own prefix.
+set(SARVEL_TEST_WINEPREFIX "${CMAKE_BINARY_DIR}/testhome/wineprefix")
 
 # sarvel_add_test(name SOURCES ... LIBS ... [GUI])
 # One Qt Test program, registered with CTest. Every test gets its own
@@ -37,13 +45,20 @@ function(sarvel_add_test name)
   target_compile_definitions(${name} PRIVATE
     SARVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SARVEL_BINARY_DIR="${PROJECT_BINARY_DIR}"
-    SARVEL_CORPUS_DIR="${SARVEL_CORPUS_DIR}")
+    SARVEL_CORPUS_DIR="${SARVEL_CORPUS_DIR}"
+    SARVEL_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fixtures)
   sarvel_warnings(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set(env "QT_QPA_PLATFORM=offscreen" "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testhome/${name}/config"
-          "WINEDEBUG=-all")
+          "WINEDEBUG=-all" "WINEPREFIX=${SARVEL_TEST_WINEPREFIX}")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+endfunction()
+
+# Tests that start Windows programs under Wine wait for the shared prefix.
+function(sarvel_test_uses_wine)
+  set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED wineprefix)
 endfunction()
 
 # QScintilla for Qt 6 ships no CMake package on Debian; import it by hand.

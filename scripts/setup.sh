@@ -7,7 +7,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-  qt6-qpa-plugins libqt6svg6 libgl-dev
+  qt6-qpa-plugins libqt6svg6 libgl-dev qt6-translations-l10n
   libqscintilla2-qt6-dev
   libsodium-dev
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
@@ -15,7 +15,11 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core
   clang libclang-rt-14-dev
   xvfb xauth
+  file
 )
+# The Inno Setup package comes through npm. A Node.js that brings its own npm
+# (e.g. from another archive) conflicts with Debian's npm package: keep it.
+command -v npm >/dev/null || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -37,7 +41,7 @@ if ((${#missing[@]})); then
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-command -v npm >/dev/null || { echo "setup: npm is missing (Node.js); install Node.js to fetch the Inno Setup package" >&2; exit 1; }
+command -v npm >/dev/null || { echo "setup: npm is still missing after installing the Debian packages nodejs and npm; install them and run again" >&2; exit 1; }
 
 # The Inno Setup compiler files (ISCmplr.dll, Default.isl, Languages/, help files).
 inno="$here/third_party/innosetup"
@@ -53,4 +57,13 @@ if [ "$have" != "$want" ]; then
   (cd "$inno" && npm install --no-audit --no-fund --loglevel=error "innosetup@$want" >/dev/null)
 fi
 "$here/scripts/build-qscintilla.sh"
+
+# What set-up produced, for scripts/build.sh: when this changes (a package or
+# the own QScintilla arrived later), the build folder is configured again.
+{
+  dpkg-query -W -f='${Package} ${Version}\n' "${packages[@]}" 2>/dev/null || true
+  echo "innosetup $want"
+  ls -A "$here/third_party/qscintilla/build/" 2>/dev/null | grep '^\.built-' || echo "qscintilla system"
+} > "$here/third_party/setup.stamp.new"
+mv "$here/third_party/setup.stamp.new" "$here/third_party/setup.stamp"
 exit 0

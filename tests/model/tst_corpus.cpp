@@ -1,10 +1,11 @@
-// Real installer scripts: every one loads, every entry of every list writes
-// and parses back to the same parameters, and load + save without edits
-// gives back the file's bytes (line ends aside).
+// Installer scripts - our fixtures in every encoding and line-end form, plus
+// the corpus of real ones when present: every one loads, every entry of every
+// list writes and parses back to the same parameters, and load + save without
+// edits gives back the file's bytes (line ends aside).
 #include "InnoScript.h"
+#include "TestData.h"
 
 #include <QtTest>
-#include <QDirIterator>
 #include <QTemporaryDir>
 
 namespace {
@@ -38,16 +39,8 @@ private Q_SLOTS:
     void scripts_data()
     {
         QTest::addColumn<QString>("path");
-        const QString Dir = QStringLiteral(SARVEL_CORPUS_DIR);
-        if (Dir.isEmpty() || !QDir(Dir).exists())
-            QSKIP("no corpus of scripts configured");
-        QDirIterator It(Dir, {"*.iss", "*.isi"}, QDir::Files, QDirIterator::Subdirectories);
-        QStringList Files;
-        while (It.hasNext())
-            Files << It.next();
-        Files.sort();
-        for (const QString &F : Files)
-            QTest::newRow(qPrintable(QDir(Dir).relativeFilePath(F))) << F;
+        for (const QString &F : TestData::scripts({"*.iss", "*.isi"}))
+            QTest::newRow(qPrintable(TestData::rowName(F))) << F;
     }
 
     void scripts()

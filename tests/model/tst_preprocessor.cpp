@@ -1,9 +1,9 @@
 // Include-path evaluation, #define table, inline constants and the include list.
 #include "IncludePathEvaluator.h"
 #include "InnoScript.h"
+#include "TestData.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -267,13 +267,9 @@ void TestPreprocessor::includes()
 
 void TestPreprocessor::corpusIncludes()
 {
-    const QString corpus = QStringLiteral(SARVEL_CORPUS_DIR);
-    if (corpus.isEmpty() || !QDir(corpus).exists())
-        QSKIP("no corpus of scripts");
-    QDirIterator it(corpus, {QStringLiteral("*.iss")}, QDir::Files, QDirIterator::Subdirectories);
+    // Our fixtures (one includes a file) and the corpus when present.
     int scripts = 0, includeLines = 0;
-    while (it.hasNext()) {
-        const QString file = it.next();
+    for (const QString &file : TestData::scripts()) {
         TInnoScript script;
         QVERIFY2(script.LoadFromFile(file), qPrintable(file));
         ++scripts;

@@ -1,4 +1,5 @@
 #include "PascalTokenizer.h"
+#include "TestData.h"
 
 #include <QtTest>
 
@@ -127,14 +128,10 @@ void TestPascalTokenizer::fastEndRangeAgreesWithTokens()
     // state the full tokenizer carries, line after line.
     QStringList lines{"a := '{'; { x", "'}' still comment } (* y", "*) s := \"(*\" // {", "{$I x", "} z (*$ d *) ''''{",
                       "'unterminated { ", "#13'(*' (* a } *) {", "", "}", "x := 'it''s {'; y"};
-    const QString corpus = QStringLiteral(SARVEL_CORPUS_DIR);
-    if (!corpus.isEmpty()) {
-        QDir dir(corpus + QStringLiteral("/innosetup-examples"));
-        for (const QString &name : dir.entryList({QStringLiteral("Code*.iss")})) {
-            QFile file(dir.filePath(name));
-            if (file.open(QIODevice::ReadOnly))
-                lines += QString::fromUtf8(file.readAll()).split(u'\n');
-        }
+    for (const QString &path : TestData::scripts({QStringLiteral("code*.iss")}, QStringLiteral("innosetup-examples"))) {
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+        lines += QString::fromUtf8(file.readAll()).split(u'\n');
     }
     TPascalTokenizer t;
     TPascalRange full = TPascalRange::None;

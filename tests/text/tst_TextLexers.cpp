@@ -1,6 +1,7 @@
 #include "InnoScriptLexer.h"
 #include "LexerStyles.h"
 #include "PascalLexer.h"
+#include "TestData.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -226,10 +227,7 @@ void TestTextLexers::schemeFilesRoundTrip()
 
 void TestTextLexers::screenshot()
 {
-    const QString corpus = QStringLiteral(SARVEL_CORPUS_DIR);
-    if (corpus.isEmpty())
-        QSKIP("no corpus");
-    QFile file(corpus + QStringLiteral("/innosetup-examples/CodeExample1.iss"));
+    QFile file(TestData::fixture(QStringLiteral("scripts/code-heavy.iss")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
 

@@ -351,12 +351,13 @@ void TestMainDocuments::missingIncludeIsReported()
 
 void TestMainDocuments::undecodableFileWarnsBeforeOverwrite()
 {
-    // Bytes that no code page reading can keep: an invalid GBK lead byte pair.
-    const QByteArray bytes("[Setup]\r\nAppName=\x80\xff\xfe\r\n", 23);
+    // Without a byte-order mark every byte sequence decodes (windows-1252 takes
+    // whatever the ANSI code page refuses); a UTF-8 mark before bytes that are
+    // not UTF-8 is what the reader truly cannot keep.
+    const QByteArray bytes("\xEF\xBB\xBF[Setup]\r\nAppName=\xC3\x28\xFF\r\n");
     const QString main = writeFile(FDir.filePath(QStringLiteral("lossy.iss")), bytes);
     TWindow w({main});
-    if (!w.Main->SelectedScript()->DecodingLossy())
-        QSKIP("the document model read these bytes without loss");
+    QVERIFY(w.Main->SelectedScript()->DecodingLossy());
     QCOMPARE(w.Prompts->Warnings.size(), 1);
     w.Main->SynEditInno()->insert(QStringLiteral("; edit\r\n"));
     w.Prompts->Answers = {QMessageBox::No};
