@@ -23,8 +23,10 @@ for target in fuzz_entryline fuzz_load; do
   mkdir -p "$corpus"
   seeds=()
   if [ "$target" = fuzz_load ]; then
-    for c in "$ROOT/../shared/corpus" /work/shared/corpus; do
-      if [ -d "$c" ]; then seeds=("$c"); break; fi
+    # The scripts the tests carry, plus the corpus of real ones when present.
+    seeds=("$ROOT/tests/fixtures/scripts")
+    for c in "${SARVEL_CORPUS:-}" "$ROOT/../shared/corpus"; do
+      if [ -n "$c" ] && [ -d "$c" ]; then seeds+=("$c"); break; fi
     done
   fi
   echo "fuzz.sh: running $target for ${SECONDS_PER_TARGET}s"
