@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -113,6 +115,27 @@ void Run(int ALines, const QString &ADir)
         Doc->AddItem(I % 2 ? static_cast<TInnoSectionListItem *>(&New) : &Reg);
     const double Add = Ms(T);
 
+    // 10,000 entries in one AddItems call: one pass, one change notification.
+    std::vector<std::unique_ptr<TInnoSectionListItem>> Many;
+    QList<TInnoSectionListItem *> ManyList;
+    for (int I = 0; I < 10000; ++I) {
+        std::unique_ptr<TInnoSectionListItem> Item;
+        if (I % 3 == 2)
+            Item = std::make_unique<TInnoScriptRegistryEntry>();
+        else
+            Item = std::make_unique<TInnoScriptFile>();
+        Item->SetAsText(I % 3 == 2 ? QString("Root: HKLM; Subkey: \"Software\\X%1\"").arg(I)
+                                   : QString("Source: \"bulk\\f%1.txt\"; DestDir: {app}").arg(I));
+        ManyList << Item.get();
+        Many.push_back(std::move(Item));
+    }
+    int Notifications = 0;
+    Doc->SetOnChange([&](TInnoScript *) { ++Notifications; });
+    T.start();
+    Doc->AddItems(ManyList);
+    const double AddMany = Ms(T);
+    Doc->SetOnChange({});
+
     const QString Out = ADir + "/saved" + QString::number(ALines) + ".iss";
     T.start();
     if (!Doc->SaveToFile(Out, &Error))
@@ -125,6 +148,7 @@ void Run(int ALines, const QString &ADir)
     std::printf("%27s | SetProperty %6.2f us avg | SwapItems %6.2f us avg | DeleteItems(1000) %8.2f ms"
                 " | 1000 AddItem %8.1f ms\n",
                 "", SetProp, Swap, Delete, Add);
+    std::printf("%27s | AddItems(10000) %8.1f ms, %d change notification(s)\n", "", AddMany, Notifications);
     std::printf("%27s | save %8.1f ms (%.2f x floor) | memory held after load %7.1f MiB (%.2f x file) | peak RSS %7.1f MiB\n",
                 "", Save, Save / Floor, HeapLoaded - HeapBefore,
                 (HeapLoaded - HeapBefore) / SizeMiB, PeakKiB() / 1024.0);

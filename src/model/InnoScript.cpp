@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -729,15 +730,11 @@ QString TInnoScript::GetScriptValue(const QString &AName) const
 // ---------------------------------------------------------------------------
 // Entries
 
-void TInnoScript::AddItem(TInnoSectionListItem *AItem)
+void TInnoScript::AddItemLine(const QString &AHeader, const QString &AText)
 {
-    if (!AItem)
-        return;
-    const QString Header = AItem->GetSectionName();
-    const TSectionRanges R = FindSection(Header);
-    FScript->BeginUpdate();
+    const TSectionRanges R = FindSection(AHeader);
     if (R.First < 0) {
-        FScript->InsertLines(FScript->Count(), {QString(), Header, AItem->AsText()});
+        FScript->InsertLines(FScript->Count(), {QString(), AHeader, AText});
     } else {
         const auto &Body = R.Bodies.front();
         int After = R.First;
@@ -746,9 +743,101 @@ void TInnoScript::AddItem(TInnoSectionListItem *AItem)
                 After = I;
                 break;
             }
-        FScript->Insert(After + 1, AItem->AsText());
+        FScript->Insert(After + 1, AText);
     }
     // The whole text is trimmed and counts as replaced: every binding goes.
+    FScript->TrimText();
+}
+
+void TInnoScript::AddItem(TInnoSectionListItem *AItem)
+{
+    AddItems({AItem});
+}
+
+void TInnoScript::AddItems(const QList<TInnoSectionListItem *> &AItems)
+{
+    struct TNew
+    {
+        QString Header;
+        QString Text;
+    };
+    std::vector<TNew> New;
+    New.reserve(size_t(AItems.size()));
+    bool Plain = true;
+    for (TInnoSectionListItem *Item : AItems) {
+        if (!Item)
+            continue;
+        New.push_back({Item->GetSectionName(), Item->AsText()});
+        // A blank or header-like line changes where the next ones go.
+        Plain = Plain && !InnoIsBlank(New.back().Text) && !TInnoScriptLines::IsHeaderLine(New.back().Text);
+    }
+    if (New.empty())
+        return;
+    FScript->BeginUpdate();
+    // The first add trims the script's ends, which may move anything.
+    AddItemLine(New.front().Header, New.front().Text);
+    if (!Plain) {
+        for (size_t I = 1; I < New.size(); ++I)
+            AddItemLine(New[I].Header, New[I].Text);
+        FScript->EndUpdate();
+        return;
+    }
+    // From here on every add only inserts its line after the section's last
+    // non-blank line (or appends a new section); the trim that follows each
+    // single add changes nothing but the blanks at the end of a line that
+    // lands at the very end of the script. So all lines go in in one pass.
+    struct TGroup
+    {
+        QString Header;
+        int Index = -1;   // where the lines go; -1: a section still to create
+        bool Created = false;
+        QStringList Texts;
+    };
+    std::vector<TGroup> Groups;
+    QHash<QString, size_t> GroupOf;
+    const int Count = FScript->Count();
+    int Tail = -1;   // the group whose lines currently land at the script's end
+    bool AnyCreated = false;
+    for (size_t I = 1; I < New.size(); ++I) {
+        const QString Key = New[I].Header.toLower();
+        auto It = GroupOf.find(Key);
+        if (It == GroupOf.end()) {
+            TGroup G;
+            G.Header = New[I].Header;
+            const TSectionRanges R = FindSection(G.Header);
+            if (R.First >= 0) {
+                const auto &Body = R.Bodies.front();
+                G.Index = R.First + 1;
+                for (int L = Body.second - 1; L >= Body.first; --L)
+                    if (!InnoIsBlank((*FScript)[L])) {
+                        G.Index = L + 1;
+                        break;
+                    }
+                if (G.Index == Count && !AnyCreated)
+                    Tail = int(Groups.size());
+            }
+            It = GroupOf.insert(Key, Groups.size());
+            Groups.push_back(std::move(G));
+        }
+        TGroup &G = Groups[*It];
+        if (G.Index < 0 && !G.Created) {
+            G.Created = AnyCreated = true;
+            G.Texts << QString() << G.Header;
+            Tail = int(*It);
+        }
+        G.Texts << (Tail == int(*It) ? InnoTrimRightView(New[I].Text).toString() : New[I].Text);
+    }
+    // By place; at the script's end an existing section's lines come before
+    // the new sections, which keep their order of creation.
+    std::stable_sort(Groups.begin(), Groups.end(), [Count](const TGroup &A, const TGroup &B) {
+        const int IA = A.Created ? Count + 1 : A.Index, IB = B.Created ? Count + 1 : B.Index;
+        return IA < IB;
+    });
+    std::vector<TInnoScriptLines::TLineRun> Runs;
+    Runs.reserve(Groups.size());
+    for (TGroup &G : Groups)
+        Runs.push_back({G.Created ? Count : G.Index, std::move(G.Texts)});
+    FScript->InsertRuns(Runs);
     FScript->TrimText();
     FScript->EndUpdate();
 }

@@ -97,6 +97,10 @@ public:
 
     // Entries.
     void AddItem(TInnoSectionListItem *AItem);
+    // Adds the entries in one pass with one change notification; the result
+    // is the same as AddItem for each of them in order. The caller keeps
+    // ownership; no new line is bound.
+    void AddItems(const QList<TInnoSectionListItem *> &AItems);
     void UpdateItem(TInnoSectionListItem *AItem);
     void DeleteItems(const QList<TInnoSectionListItem *> &AList);
     void DeleteItems(const TInnoSectionList &AList);
@@ -179,6 +183,8 @@ private:
     // Header index and the [first, end) body ranges of every occurrence.
     struct TSectionRanges { int First = -1; std::vector<std::pair<int, int>> Bodies; };
     TSectionRanges FindSection(const QString &ASection) const;
+    // One add as AddItem does it (insert, then trim the whole text).
+    void AddItemLine(const QString &AHeader, const QString &AText);
 
     bool FChanged = false;
     QString FFilename;

@@ -92,9 +92,9 @@ void TInnoScript::PasteFromClipboard(const QString &ASection, const QString &ACl
     if (entries.empty())
         return;   // nothing recognised: the document stays as it was
 
-    // One change notification for the whole paste.
-    FScript->BeginUpdate();
+    QList<TInnoSectionListItem *> items;
+    items.reserve(qsizetype(entries.size()));
     for (const auto &entry : entries)
-        AddItem(entry.get());
-    FScript->EndUpdate();
+        items << entry.get();
+    AddItems(items);   // one pass, one change notification
 }

@@ -196,6 +196,48 @@ void TInnoScriptLines::InsertLines(int AIndex, const QStringList &ATexts)
     Changed();
 }
 
+void TInnoScriptLines::InsertRuns(const std::vector<TLineRun> &ARuns)
+{
+    size_t Added = 0;
+    bool NewHeader = false;
+    for (const TLineRun &R : ARuns) {
+        Added += size_t(R.Texts.size());
+        for (const QString &T : R.Texts)
+            NewHeader = NewHeader || IsHeaderLine(T);
+    }
+    if (Added == 0)
+        return;
+    // Grow once and fill from the back, so every line moves at most once.
+    const size_t OldCount = FLines.size();
+    FLines.resize(OldCount + Added);
+    size_t Src = OldCount, Dst = OldCount + Added;
+    int FirstChanged = Count();
+    for (auto R = ARuns.rbegin(); R != ARuns.rend(); ++R) {
+        const size_t At = size_t(qBound(0, R->Index, int(OldCount)));
+        while (Src > At)
+            FLines[--Dst] = std::move(FLines[--Src]);
+        for (qsizetype T = R->Texts.size(); T-- > 0;)
+            FLines[--Dst] = TSlot{R->Texts[T], nullptr, 0};
+        if (!R->Texts.isEmpty())
+            FirstChanged = int(At);
+    }
+    if (NewHeader) {
+        InvalidateHeaders();
+    } else if (FHeadersValid) {
+        // Each header moves down by the lines inserted before it.
+        size_t Run = 0, Before = 0;
+        for (int &H : FHeaders) {
+            while (Run < ARuns.size() && ARuns[Run].Index <= H) {
+                Before += size_t(ARuns[Run].Texts.size());
+                ++Run;
+            }
+            H += int(Before);
+        }
+    }
+    FixHintsFrom(FirstChanged);
+    Changed();
+}
+
 void TInnoScriptLines::Delete(int AIndex)
 {
     DeleteRange(AIndex, 1);

@@ -54,6 +54,15 @@ public:
     void Append(const QString &AText);
     void Insert(int AIndex, const QString &AText);
     void InsertLines(int AIndex, const QStringList &ATexts);
+    // Inserts several runs of lines in one pass: each run goes before the line
+    // that had its index when the call began (Count() for the end). Runs must
+    // be sorted by index; runs with the same index keep their order.
+    struct TLineRun
+    {
+        int Index = 0;
+        QStringList Texts;
+    };
+    void InsertRuns(const std::vector<TLineRun> &ARuns);
     void Delete(int AIndex);
     void DeleteRange(int AIndex, int ACount);
     // Deletes the given lines (any order, duplicates allowed) in one pass.

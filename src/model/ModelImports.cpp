@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -412,26 +414,42 @@ bool IniReadBool(const TInnoIniFile &AIni, const QString &ASection, const QStrin
 
 namespace {
 
-// Adds entries with one change notification for the whole batch.
+// Collects entries and adds them in one pass (one change notification) when
+// it goes out of scope.
 class TBatchAdd
 {
 public:
-    explicit TBatchAdd(TInnoScript &AScript) : FScript(AScript) { FScript.Script().BeginUpdate(); }
-    ~TBatchAdd() { FScript.Script().EndUpdate(); }
+    explicit TBatchAdd(TInnoScript &AScript) : FScript(AScript) {}
+    ~TBatchAdd()
+    {
+        QList<TInnoSectionListItem *> Items;
+        Items.reserve(qsizetype(FItems.size()));
+        for (const auto &Item : FItems)
+            Items << Item.get();
+        FScript.AddItems(Items);
+    }
     TBatchAdd(const TBatchAdd &) = delete;
     TBatchAdd &operator=(const TBatchAdd &) = delete;
-    void Add(TInnoSectionListItem &AItem) { FScript.AddItem(&AItem); }
+    template<class T>
+    T &New()
+    {
+        auto Item = std::make_unique<T>();
+        T &Ref = *Item;
+        FItems.push_back(std::move(Item));
+        return Ref;
+    }
+    void Add(std::unique_ptr<TInnoSectionListItem> AItem) { FItems.push_back(std::move(AItem)); }
 
 private:
     TInnoScript &FScript;
+    std::vector<std::unique_ptr<TInnoSectionListItem>> FItems;
 };
 
 void addFileEntry(TBatchAdd &ABatch, const QString &ASource, const QString &ADestDir)
 {
-    TInnoScriptFile file;
+    TInnoScriptFile &file = ABatch.New<TInnoScriptFile>();
     file.SetSource(ASource);
     file.SetDestDir(ADestDir);
-    ABatch.Add(file);
 }
 
 void addDirectory(TInnoScript &AScript, TBatchAdd &ABatch, const QString &APath,
@@ -440,9 +458,7 @@ void addDirectory(TInnoScript &AScript, TBatchAdd &ABatch, const QString &APath,
     const QString root = AScript.ResolvePath(APath);
     const TAddDirectoryPlan plan = PlanAddDirectory(root, AOptions);
     for (const QString &name : plan.Dirs) {
-        TInnoScriptDir dir;
-        dir.SetName(name);
-        ABatch.Add(dir);
+        ABatch.New<TInnoScriptDir>().SetName(name);
     }
     for (const TAddDirectoryFile &f : plan.Files)
         addFileEntry(ABatch, f.Source, f.DestDir);
@@ -506,13 +522,12 @@ bool ImportRegFiles(TInnoScript &AScript, const QStringList &AFiles, QString &AE
                 break;
             }
             for (const TRegImportValue &v : std::as_const(values)) {
-                TInnoScriptRegistryEntry entry;
+                TInnoScriptRegistryEntry &entry = batch.New<TInnoScriptRegistryEntry>();
                 entry.SetRoot(v.Root);
                 entry.SetSubKey(v.SubKey);
                 entry.SetValueName(v.ValueName);
                 entry.SetValueData(v.ValueData);
                 entry.SetValueType(v.ValueType);
-                batch.Add(entry);
                 ++added;
             }
         }
@@ -527,10 +542,11 @@ int ImportIniFile(TInnoScript &AScript, const QString &AFileName, QString *AErro
     std::vector<std::unique_ptr<TInnoScriptIniEntry>> entries;
     if (!AScript.IniEntries()->Import(AFileName, entries, AError))
         return -1;
+    const int count = int(entries.size());
     TBatchAdd batch(AScript);
-    for (const auto &entry : entries)
-        batch.Add(*entry);
-    return int(entries.size());
+    for (auto &entry : entries)
+        batch.Add(std::move(entry));
+    return count;
 }
 
 bool ImportLegacySettings(TInnoScript &AScript)
@@ -589,11 +605,10 @@ bool CreateInternetShortcut(TInnoScript &AScript, const QString &AFileName, cons
     ini->SetSection(QStringLiteral("InternetShortcut"));
     ini->SetKey(QStringLiteral("URL"));
     ini->SetStringValue(AURL);
-    batch.Add(*ini);
-    TInnoScriptUninstallDeleteAction remove;
+    batch.Add(std::move(item));
+    TInnoScriptUninstallDeleteAction &remove = batch.New<TInnoScriptUninstallDeleteAction>();
     remove.SetDeleteType(QStringLiteral("files"));
     remove.SetName(AFileName);
-    batch.Add(remove);
     return true;
 }
 

@@ -55,7 +55,7 @@ bool MatchesWildcard(const QString &AFileName, const QString &AWildcard);
 // What dropping the folder ARoot adds, in the order it is added.
 TAddDirectoryPlan PlanAddDirectory(const QString &ARoot, const TAddDirectoryOptions &AOptions);
 
-// Adds the plan's entries with AddItem: the [Dirs] entries, then the [Files] entries.
+// Adds the plan's entries in one pass: the [Dirs] entries, then the [Files] entries.
 void AddDirectory(TInnoScript &AScript, const QString &APath, const TAddDirectoryOptions &AOptions);
 
 // Dropped paths in order: a folder asks AAskOptions (false = cancelled, that

@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 QString Lines(const TInnoScript &AScript)
@@ -173,6 +176,90 @@ private Q_SLOTS:
         QCOMPARE(S.LineFromScriptObj(&Item), -1);   // the new line is not bound to it
         for (int I = 0; I < S.Script().Count(); ++I)
             QCOMPARE(S.Script().Objects(I), nullptr);   // every binding dropped
+    }
+
+    // Entries by letter: F file, D dir, R registry, M message; E a file with
+    // no parameters (blank line), H a message whose line looks like a header.
+    void addItems_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("kinds");
+        QTest::newRow("empty script") << "" << "FFRFDR";
+        QTest::newRow("sections present") << "[Files]\n\n; c\nSource: a  \n\n\n[Dirs]\nName: d\n\n[Registry]\nRoot: x"
+                                          << "FDRFFDRRF";
+        QTest::newRow("tail section grows, then new ones") << "[Setup]\nA=1\n[Files]\nSource: a" << "FFMFDMF";
+        QTest::newRow("new section first, then the tail") << "[Setup]\nA=1\n[Files]\nSource: a" << "DFFDF";
+        QTest::newRow("ends trimmed") << "\n\n   [Setup]  \nA=1   \n\n" << "RFRF";
+        QTest::newRow("two occurrences") << "  [Files]\n\n[Dirs]\n[Files]\nSource: x\n\n" << "FDFD";
+        QTest::newRow("blank entry") << "[Files]\nSource: a\n[Dirs]" << "FEFDE";
+        QTest::newRow("header-like entry") << "[Messages]\nA=1\n[Files]" << "MHFMF";
+    }
+
+    void addItems()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, kinds);
+        std::vector<std::unique_ptr<TInnoSectionListItem>> Items;
+        for (QChar K : kinds) {
+            const int N = int(Items.size());
+            std::unique_ptr<TInnoSectionListItem> Item;
+            switch (K.toLatin1()) {
+            case 'F': Item = std::make_unique<TInnoScriptFile>(); Item->SetAsText(QString("Source: f%1").arg(N)); break;
+            case 'D': Item = std::make_unique<TInnoScriptDir>(); Item->SetAsText(QString("Name: d%1").arg(N)); break;
+            case 'R': Item = std::make_unique<TInnoScriptRegistryEntry>(); Item->SetAsText(QString("Root: r%1").arg(N)); break;
+            case 'M': Item = std::make_unique<TInnoScriptStandardMessage>(); Item->SetAsText(QString("m%1=x").arg(N)); break;
+            case 'H': Item = std::make_unique<TInnoScriptStandardMessage>(); Item->SetAsText("[h]=x"); break;
+            case 'E': Item = std::make_unique<TInnoScriptFile>(); break;
+            }
+            Items.push_back(std::move(Item));
+        }
+        QList<TInnoSectionListItem *> List;
+        for (const auto &Item : Items)
+            List << Item.get();
+
+        TInnoScript One;
+        One.SetText(script);
+        for (TInnoSectionListItem *Item : List)
+            One.AddItem(Item);
+
+        TInnoScript Bulk;
+        Bulk.SetText(script);
+        Bulk.ScriptFiles()->Refresh();
+        Bulk.SetChanged(false);
+        int Notifications = 0;
+        Bulk.SetOnChange([&](TInnoScript *) { ++Notifications; });
+        Bulk.AddItems(List);
+        QCOMPARE(Lines(Bulk), Lines(One));
+        QCOMPARE(Notifications, 1);
+        QVERIFY(Bulk.Changed());
+        for (int I = 0; I < Bulk.Script().Count(); ++I)
+            QCOMPARE(Bulk.Script().Objects(I), nullptr);
+        // The cached header positions moved with the lines.
+        std::vector<int> Headers;
+        for (int I = 0; I < Bulk.Script().Count(); ++I)
+            if (TInnoScriptLines::IsHeaderLine(Bulk.Script()[I]))
+                Headers.push_back(I);
+        QCOMPARE(Bulk.Script().HeaderLines(), Headers);
+        Bulk.ScriptFiles()->Refresh();
+        One.ScriptFiles()->Refresh();
+        QCOMPARE(Bulk.ScriptFiles()->Count(), One.ScriptFiles()->Count());
+    }
+
+    void addItemsPlacesInOrder()
+    {
+        TInnoScript S;
+        S.SetText("[Files]\nSource: a\n\n[Setup]\nA=1");
+        TInnoScriptFile F1, F2;
+        F1.SetSource("1");
+        F2.SetSource("2");
+        TInnoScriptDir D;
+        D.SetName("d");
+        S.AddItems({&F1, &D, &F2});
+        QCOMPARE(Lines(S), QString("[Files]\nSource: a\nSource: 1; \nSource: 2; \n\n[Setup]\nA=1\n\n[Dirs]\nName: d;"));
+        int Notifications = 0;
+        S.SetOnChange([&](TInnoScript *) { ++Notifications; });
+        S.AddItems({});
+        QCOMPARE(Notifications, 0);
     }
 
     void updateDeleteSwap()
