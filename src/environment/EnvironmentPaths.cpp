@@ -4,7 +4,9 @@
 #include "CompilerLocation.h"
 #include "Folders.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace EnvironmentPaths {
 
@@ -52,6 +54,29 @@ QString DefaultCompilerDir()
 {
     const QString installed = InnoSetupDirFromRegistry();
     return installed.isEmpty() ? BundledCompilerDir() : installed;
+}
+
+bool IsBundledCompilerDir(const QString &AFolder)
+{
+    return !AFolder.trimmed().isEmpty() && QDir::cleanPath(AFolder) == QDir::cleanPath(BundledCompilerDir());
+}
+
+QString EffectiveCompilerDir(const QString &AStoredCompilerDir, QString *ANotice)
+{
+    if (ANotice)
+        ANotice->clear();
+    if (AStoredCompilerDir.trimmed().isEmpty() || IsBundledCompilerDir(AStoredCompilerDir))
+        return DefaultCompilerDir();
+    if (!QFileInfo(AStoredCompilerDir).isDir()) {
+        const QString fallback = DefaultCompilerDir();
+        if (ANotice)
+            *ANotice = QCoreApplication::translate("EnvironmentPaths",
+                                                   "参数中设置的编译器文件夹 %1 不存在，改用 %2。"
+                                                   "请在“参数选择”中重新选择编译器文件夹。")
+                           .arg(QDir::toNativeSeparators(AStoredCompilerDir), QDir::toNativeSeparators(fallback));
+        return fallback;
+    }
+    return Platform::includeTrailingSeparator(AStoredCompilerDir);
 }
 
 QString StartupCompilerDir(const QString &AStoredCompilerDir)

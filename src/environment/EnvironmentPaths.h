@@ -28,6 +28,14 @@ QString BundledCompilerDir();
 // The compiler folder to use when the preferences name none: the installed
 // compiler, else the bundled one.
 QString DefaultCompilerDir();
+// The compiler folder builds use, from the folder the user chose (the stored
+// preference): no choice, or the bundled folder (stored by older versions),
+// gives DefaultCompilerDir(); a chosen folder that no longer exists gives
+// DefaultCompilerDir() too, and *ANotice says so. Otherwise the chosen folder.
+QString EffectiveCompilerDir(const QString &AStoredCompilerDir, QString *ANotice = nullptr);
+// True when AFolder is the bundled compiler folder.
+bool IsBundledCompilerDir(const QString &AFolder);
+// Older form of EffectiveCompilerDir, for callers not yet moved to it.
 // The compiler folder for a start of the program, from the stored preference:
 // an empty one becomes DefaultCompilerDir(); the bundled folder, once stored,
 // gives way to a compiler installed since, so installing one later is noticed.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QStringDecoder>
 
 #include <limits>
@@ -82,9 +83,16 @@ bool IniDocument::loadFromFile(const QString &fileName, QString *errorText)
 {
     clear();
     m_byteOrderMark = false;
-    QFile file(fileName);
-    if (!file.exists())
+    const QFileInfo info(fileName);
+    if (!info.exists() && !info.isSymLink())
         return true;
+    // Opening a FIFO or a device would block or read without end.
+    if (!info.isFile()) {
+        if (errorText)
+            *errorText = notRegularFileText(fileName);
+        return false;
+    }
+    QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         if (errorText)
             *errorText = tr("无法读取文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString());
@@ -114,26 +122,58 @@ bool IniDocument::loadFromFile(const QString &fileName, QString *errorText)
 
 bool IniDocument::saveToFile(const QString &fileName, QString *errorText) const
 {
-    const QString folder = QFileInfo(fileName).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        if (errorText)
-            *errorText = tr("无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder));
-        return false;
-    }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (errorText)
-            *errorText = tr("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString());
-        return false;
-    }
+    QByteArray data;
     if (m_byteOrderMark)
-        file.write("\xEF\xBB\xBF");
-    file.write(text().toUtf8());
-    if (!file.commit()) {
+        data = "\xEF\xBB\xBF";
+    data += text().toUtf8();
+    return writeFileSafely(fileName, data, errorText);
+}
+
+QString IniDocument::notRegularFileText(const QString &fileName)
+{
+    return tr("%1 不是普通文件（可能是文件夹、设备或管道），程序不会读取或替换它。请删除或改名后再试。")
+        .arg(QDir::toNativeSeparators(fileName));
+}
+
+bool IniDocument::writeFileSafely(const QString &fileName, const QByteArray &data, QString *errorText)
+{
+    const auto fail = [&](const QString &text) {
         if (errorText)
-            *errorText = tr("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString());
+            *errorText = text;
         return false;
+    };
+    const QFileInfo info(fileName);
+    if ((info.exists() || info.isSymLink()) && !info.isFile())
+        return fail(notRegularFileText(fileName));
+    const QString folder = info.absolutePath();
+    if (!QDir().mkpath(folder))
+        return fail(tr("无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder)));
+    // Unbuffered, so a full disk shows in the result of write() itself and
+    // not only (or never) at the final flush.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(tr("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    // A short write carries no error; writing the rest then fails with the
+    // system's own reason (disk full, file too large).
+    qint64 written = 0;
+    while (written < data.size()) {
+        const qint64 n = file.write(data.constData() + written, data.size() - written);
+        if (n <= 0)
+            break;
+        written += n;
     }
+    if (written != data.size() || !file.flush()) {
+        QString reason = file.error() == QFileDevice::NoError ? tr("写入不完整") : file.errorString();
+        const QStorageInfo storage(folder);
+        if (storage.isValid() && storage.bytesAvailable() < data.size())
+            reason = tr("磁盘已满");
+        file.cancelWriting();
+        return fail(tr("无法写入文件 %1：%2。原来的文件没有改动；请腾出空间或检查磁盘后再试。")
+                        .arg(QDir::toNativeSeparators(fileName), reason));
+    }
+    if (!file.commit())
+        return fail(tr("无法写入文件 %1：%2。原来的文件没有改动。")
+                        .arg(QDir::toNativeSeparators(fileName), file.errorString()));
     return true;
 }
 

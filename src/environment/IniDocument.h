@@ -16,11 +16,19 @@ public:
     IniDocument() = default;
 
     // Reads a file. A missing file gives an empty document and true; an
-    // unreadable one gives an empty document, false and *errorText.
+    // unreadable one, or anything but a regular file (a FIFO would block),
+    // gives an empty document, false and *errorText.
     bool loadFromFile(const QString &fileName, QString *errorText = nullptr);
     // Writes the document safely (a temporary file replaced at the end), so a
     // failed write never leaves a half-written file. False and *errorText on failure.
     bool saveToFile(const QString &fileName, QString *errorText = nullptr) const;
+
+    // Replaces a whole file through a temporary file, checking every write; on
+    // any failure the previous file stays as it was. Only a regular file is
+    // replaced, never a folder, device or FIFO.
+    static bool writeFileSafely(const QString &fileName, const QByteArray &data, QString *errorText = nullptr);
+    // The message for a name that is not a regular file.
+    static QString notRegularFileText(const QString &fileName);
 
     void setText(const QString &text);
     QString text() const;

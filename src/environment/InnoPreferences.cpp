@@ -1,10 +1,15 @@
 #include "InnoPreferences.h"
 
 #include "CommaText.h"
+#include "EnvironmentPaths.h"
 #include "IniDocument.h"
 
 #include "Folders.h"
 #include "SecretProtection.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
 
 namespace {
 const QString kSettings = QStringLiteral("settings");
@@ -18,6 +23,17 @@ const QString kDefaultAnsiCodepage = QStringLiteral("GBK");
 constexpr int kDefaultFontSize = 9;
 constexpr int kDefaultListViewFontSize = 8;
 constexpr int kDefaultTabIndent = 2;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("TInnoPreferences", text);
+}
+
+// 0 or less means "not set"; anything else is brought into the range.
+int saneValue(int AValue, int AMin, int AMax, int ADefault)
+{
+    return AValue <= 0 ? ADefault : std::clamp(AValue, AMin, AMax);
+}
 } // namespace
 
 QColor TColorToQColor(TColor AColor, const QPalette &APalette)
@@ -59,6 +75,7 @@ QString TInnoPreferences::DefaultWebSite()
 void TInnoPreferences::ResetToDefaults()
 {
     FCompilerDir.clear();
+    FCompilerDirResolved = false;
     FFontName = kDefaultFontName;
     FFontSize = kDefaultFontSize;
     FOpenLastProject = false;
@@ -95,6 +112,53 @@ void TInnoPreferences::SetProxyPassword(const QString &AValue)
     FUnreadablePassword.clear();
 }
 
+QString TInnoPreferences::CompilerDir() const
+{
+    if (!FCompilerDirResolved) {
+        FEffectiveCompilerDir = EnvironmentPaths::EffectiveCompilerDir(FCompilerDir, &FCompilerDirNotice);
+        FCompilerDirResolved = true;
+    }
+    return FEffectiveCompilerDir;
+}
+
+void TInnoPreferences::SetCompilerDir(const QString &AValue)
+{
+    FCompilerDir = EnvironmentPaths::IsBundledCompilerDir(AValue) ? QString() : AValue.trimmed();
+    FCompilerDirResolved = false;
+}
+
+QString TInnoPreferences::RefreshCompilerDir()
+{
+    FCompilerDirResolved = false;
+    return CompilerDirNotice();
+}
+
+QString TInnoPreferences::CompilerDirNotice() const
+{
+    CompilerDir();
+    return FCompilerDirNotice;
+}
+
+void TInnoPreferences::SetFontSize(int AValue)
+{
+    FFontSize = saneValue(AValue, MinFontSize, MaxFontSize, kDefaultFontSize);
+}
+
+void TInnoPreferences::SetListViewFontSize(int AValue)
+{
+    FListViewFontSize = saneValue(AValue, MinFontSize, MaxFontSize, kDefaultListViewFontSize);
+}
+
+void TInnoPreferences::SetTabIndent(int AValue)
+{
+    FTabIndent = saneValue(AValue, MinTabIndent, MaxTabIndent, kDefaultTabIndent);
+}
+
+void TInnoPreferences::SetProxyPort(int AValue)
+{
+    FProxyPort = AValue < 0 || AValue > MaxProxyPort ? 0 : AValue;
+}
+
 bool TInnoPreferences::TabsAboveScript() const
 {
     return FTabPosition.compare(QStringLiteral("above script"), Qt::CaseInsensitive) == 0;
@@ -109,7 +173,7 @@ bool TInnoPreferences::LoadPreferences(const QString &AFile)
     LoadFromIni(ini); // an unreadable file reads as empty: the defaults
     if (!ok)
         FLastError = error;
-    return ok;
+    return FLastError.isEmpty();
 }
 
 bool TInnoPreferences::SavePreferences(const QString &AFile)
@@ -122,24 +186,25 @@ bool TInnoPreferences::SavePreferences(const QString &AFile)
         FLastError = error;
         return false;
     }
-    SaveToIni(ini);
+    bool passwordStored = true;
+    SaveToIni(ini, &passwordStored);
     const QString protectError = FLastError;
     if (!ini.saveToFile(AFile, &error)) {
         FLastError = error;
         return false;
     }
     FLastError = protectError;
-    return true;
+    return passwordStored;
 }
 
 void TInnoPreferences::LoadFromIni(const IniDocument &AIni)
 {
     const TInnoPreferences defaults;
     FLastError.clear();
-    FCompilerDir = AIni.readString(kSettings, QStringLiteral("compiler_dir"), QString());
+    SetCompilerDir(AIni.readString(kSettings, QStringLiteral("compiler_dir"), QString()));
     FFontName = AIni.readString(kSettings, QStringLiteral("font_name"), defaults.FFontName);
-    FFontSize = AIni.readInteger(kSettings, QStringLiteral("font_size"), defaults.FFontSize);
-    FListViewFontSize = AIni.readInteger(kSettings, QStringLiteral("list_view_font_size"), defaults.FListViewFontSize);
+    SetFontSize(AIni.readInteger(kSettings, QStringLiteral("font_size"), defaults.FFontSize));
+    SetListViewFontSize(AIni.readInteger(kSettings, QStringLiteral("list_view_font_size"), defaults.FListViewFontSize));
     FOpenLastProject = AIni.readBool(kSettings, QStringLiteral("open_last_project"), defaults.FOpenLastProject);
     FInnoColorBackground = AIni.readInteger(kInnoEditor, QStringLiteral("background"), defaults.FInnoColorBackground);
     FInnoColorActive = AIni.readInteger(kInnoEditor, QStringLiteral("active_line"), defaults.FInnoColorActive);
@@ -149,25 +214,17 @@ void TInnoPreferences::LoadFromIni(const IniDocument &AIni)
     FStartupSection = AIni.readString(kSettings, QStringLiteral("startup_section"), QString());
     FProxyBasicAuth = AIni.readBool(kProxy, QStringLiteral("basic_auth"), defaults.FProxyBasicAuth);
     FProxyServer = AIni.readString(kProxy, QStringLiteral("server"), QString());
-    FProxyPort = AIni.readInteger(kProxy, QStringLiteral("port"), defaults.FProxyPort);
+    SetProxyPort(AIni.readInteger(kProxy, QStringLiteral("port"), defaults.FProxyPort));
     FProxyUsername = AIni.readString(kProxy, QStringLiteral("username"), QString());
     const QString password = AIni.readString(kProxy, QStringLiteral("password"), QString());
-    FTabIndent = AIni.readInteger(kSettings, QStringLiteral("tab_indent"), defaults.FTabIndent);
+    SetTabIndent(AIni.readInteger(kSettings, QStringLiteral("tab_indent"), defaults.FTabIndent));
     FTabsToSpaces = AIni.readBool(kSettings, QStringLiteral("tabs_to_spaces"), defaults.FTabsToSpaces);
     FTabPosition = AIni.readString(kSettings, QStringLiteral("tab_position"), defaults.FTabPosition);
     FAnsiCodepage = AIni.readString(kSettings, QStringLiteral("ansi_codepage"), defaults.FAnsiCodepage);
     FWebSite = AIni.readString(kSettings, QStringLiteral("web_site"), defaults.FWebSite);
 
-    // Values that would make the editors unusable take their defaults; a
-    // negative size is as meaningless as 0.
     if (FFontName.trimmed().isEmpty())
         FFontName = kDefaultFontName;
-    if (FFontSize <= 0)
-        FFontSize = kDefaultFontSize;
-    if (FListViewFontSize <= 0)
-        FListViewFontSize = kDefaultListViewFontSize;
-    if (FTabIndent <= 0)
-        FTabIndent = kDefaultTabIndent;
     if (FAnsiCodepage.trimmed().isEmpty())
         FAnsiCodepage = kDefaultAnsiCodepage;
     if (FWebSite.trimmed().isEmpty())
@@ -186,7 +243,7 @@ void TInnoPreferences::LoadFromIni(const IniDocument &AIni)
         } else {
             FProxyPassword.clear();
             FUnreadablePassword = password;
-            FLastError = error;
+            FLastError = tr("无法读取保存的代理密码：%1\n请在“参数选择”的“Internet 更新”页重新输入代理密码。").arg(error);
         }
     } else {
         FProxyPassword = password; // written by an older version: the password itself
@@ -200,7 +257,7 @@ void TInnoPreferences::LoadFromIni(const IniDocument &AIni)
     }
 }
 
-void TInnoPreferences::SaveToIni(IniDocument &AIni)
+void TInnoPreferences::SaveToIni(IniDocument &AIni, bool *APasswordStored)
 {
     AIni.writeString(kSettings, QStringLiteral("compiler_dir"), FCompilerDir);
     AIni.writeString(kSettings, QStringLiteral("font_name"), FFontName);
@@ -226,11 +283,15 @@ void TInnoPreferences::SaveToIni(IniDocument &AIni)
         AIni.writeString(kProxy, QStringLiteral("password"), FStoredPassword);
     } else {
         QString error;
-        const QString stored = Platform::protectSecret(FProxyPassword, folder, &error);
+        QString notice;
+        const QString stored = Platform::protectSecret(FProxyPassword, folder, &error, &notice);
         if (stored.isNull()) {
             // Leave whatever the file held rather than write the password openly.
-            FLastError = error;
+            FLastError = tr("代理密码没有保存：%1").arg(error);
+            if (APasswordStored)
+                *APasswordStored = false;
         } else {
+            FLastError = notice;
             AIni.writeString(kProxy, QStringLiteral("password"), stored);
             FStoredPassword = stored;
             FStoredPasswordPlain = FProxyPassword;

@@ -30,16 +30,22 @@ public:
 
     // Reads the INI file AFile (a missing file reads as empty, giving the
     // defaults). An unreadable file also gives the defaults; then the answer
-    // is false and LastError() tells why. Never stops the program.
+    // is false and LastError() tells why; so does a stored proxy password that
+    // cannot be opened (the user must enter it again). Never stops the program.
     bool LoadPreferences(const QString &AFile);
     // Rewrites AFile from its previous content with the keys replaced, so
     // sections and keys the program does not know survive. False and LastError()
-    // when the file cannot be written (the previous file is then left intact).
+    // when the file cannot be written (the previous file is then left intact),
+    // or when a new proxy password could not be protected (the rest is saved,
+    // the password is not). True with a LastError() when the damaged key had
+    // to be replaced by a new one: say so to the user.
     bool SavePreferences(const QString &AFile);
 
     // Read or write every key (also used by the preferences export and import).
     void LoadFromIni(const IniDocument &AIni);
-    void SaveToIni(IniDocument &AIni);
+    // *APasswordStored turns false when a new proxy password could not be
+    // protected and so was left out (LastError() says why).
+    void SaveToIni(IniDocument &AIni, bool *APasswordStored = nullptr);
 
     // Puts AFile first in the recent files (moving it when already listed,
     // letter case ignored), keeping at most MaxRecentFiles entries.
@@ -55,12 +61,35 @@ public:
     QString SecretFolder() const;
     void SetSecretFolder(const QString &AFolder) { FSecretFolder = AFolder; }
 
-    QString CompilerDir() const { return FCompilerDir; }
-    void SetCompilerDir(const QString &AValue) { FCompilerDir = AValue; }
+    // The compiler folder builds use: the folder the user chose, or, when none
+    // is chosen or it no longer exists, the installed compiler's (else the
+    // bundled one). Looked up at first use and again by RefreshCompilerDir().
+    QString CompilerDir() const;
+    // The user's choice, as "compiler_dir" in settings.ini; empty when none.
+    QString StoredCompilerDir() const { return FCompilerDir; }
+    // Sets the user's choice. The bundled folder is no choice (it moves with
+    // the program), so it is kept as empty.
+    void SetCompilerDir(const QString &AValue);
+    // Looks the folder up again (a compiler installed or a folder removed since
+    // is noticed) and returns CompilerDirNotice().
+    QString RefreshCompilerDir();
+    // Why the chosen folder is not used (it no longer exists); empty when it is.
+    QString CompilerDirNotice() const;
+
+    // Numbers outside these ranges would make the editors unusable (a huge
+    // indent hangs the editor at the first Tab). Setters clamp, so loading,
+    // importing and the dialog all give sane values; 0 or less means "not set"
+    // and gives the default.
+    static constexpr int MinFontSize = 6;
+    static constexpr int MaxFontSize = 72;
+    static constexpr int MinTabIndent = 1;
+    static constexpr int MaxTabIndent = 16;
+    static constexpr int MaxProxyPort = 65535;
+
     QString FontName() const { return FFontName; }
     void SetFontName(const QString &AValue) { FFontName = AValue; }
     int FontSize() const { return FFontSize; }
-    void SetFontSize(int AValue) { FFontSize = AValue; }
+    void SetFontSize(int AValue);
     bool OpenLastProject() const { return FOpenLastProject; }
     void SetOpenLastProject(bool AValue) { FOpenLastProject = AValue; }
     QStringList &RecentFiles() { return FRecentFiles; }
@@ -68,7 +97,7 @@ public:
     QString StartupSection() const { return FStartupSection; }
     void SetStartupSection(const QString &AValue) { FStartupSection = AValue; }
     int ProxyPort() const { return FProxyPort; }
-    void SetProxyPort(int AValue) { FProxyPort = AValue; }
+    void SetProxyPort(int AValue);
     QString ProxyPassword() const { return FProxyPassword; }
     void SetProxyPassword(const QString &AValue);
     bool ProxyBasicAuth() const { return FProxyBasicAuth; }
@@ -86,7 +115,7 @@ public:
     TColor PascalColorActive() const { return FPascalColorActive; }
     void SetPascalColorActive(TColor AValue) { FPascalColorActive = AValue; }
     int TabIndent() const { return FTabIndent; }
-    void SetTabIndent(int AValue) { FTabIndent = AValue; }
+    void SetTabIndent(int AValue);
     bool TabsToSpaces() const { return FTabsToSpaces; }
     void SetTabsToSpaces(bool AValue) { FTabsToSpaces = AValue; }
     QString TabPosition() const { return FTabPosition; }
@@ -94,7 +123,7 @@ public:
     // True when the file tabs sit above the editor ("above script", letter case ignored).
     bool TabsAboveScript() const;
     int ListViewFontSize() const { return FListViewFontSize; }
-    void SetListViewFontSize(int AValue) { FListViewFontSize = AValue; }
+    void SetListViewFontSize(int AValue);
     // The code page of script files without a byte-order mark ("GBK" unless set).
     QString AnsiCodepage() const { return FAnsiCodepage; }
     void SetAnsiCodepage(const QString &AValue) { FAnsiCodepage = AValue; }
@@ -128,6 +157,11 @@ private:
     int FListViewFontSize = 8;
     QString FAnsiCodepage;
     QString FWebSite;
+
+    // The folder builds use, looked up lazily from FCompilerDir.
+    mutable QString FEffectiveCompilerDir;
+    mutable QString FCompilerDirNotice;
+    mutable bool FCompilerDirResolved = false;
 
     QString FSecretFolder;
     QString FLastError;

@@ -32,43 +32,42 @@ bool initSodium(QString *errorText)
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-// Reads the key, creating it when create is set and the file is missing.
-bool loadKey(const QString &dataFolder, bool create, unsigned char *key, QString *errorText)
+// Writes a new key into a file that does not exist yet; NewOnly with the
+// permissions creates it owner-only from the start and never clobbers a key
+// another instance has just made.
+bool createKey(const QString &fileName, unsigned char *key, QString *errorText)
 {
-    const QString fileName = secretKeyFile(dataFolder);
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    crypto_secretbox_keygen(key);
     QFile file(fileName);
-    if (!file.exists()) {
-        if (!create) {
-            if (errorText)
-                *errorText = tr("找不到密钥文件 %1，无法读取已保护的密码。").arg(QDir::toNativeSeparators(fileName));
-            return false;
-        }
-        QDir().mkpath(QFileInfo(fileName).absolutePath());
-        crypto_secretbox_keygen(key);
-        // NewOnly with the permissions creates the file owner-only from the start.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)
-            || file.write(reinterpret_cast<const char *>(key), crypto_secretbox_KEYBYTES)
-                   != qint64(crypto_secretbox_KEYBYTES)
-            || !file.flush()) {
-            if (errorText)
-                *errorText = tr("无法创建密钥文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString());
-            file.close();
-            if (file.size() != qint64(crypto_secretbox_KEYBYTES))
-                file.remove();
-            sodium_memzero(key, crypto_secretbox_KEYBYTES);
-            return false;
-        }
-        return true;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, kOwnerOnly)
+        || file.write(reinterpret_cast<const char *>(key), crypto_secretbox_KEYBYTES)
+               != qint64(crypto_secretbox_KEYBYTES)
+        || !file.flush()) {
         if (errorText)
-            *errorText = tr("无法读取密钥文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString());
+            *errorText = tr("无法创建密钥文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString());
+        const bool created = file.isOpen();
+        file.close();
+        if (created)
+            file.remove(); // a short key would fail every later read
+        sodium_memzero(key, crypto_secretbox_KEYBYTES);
+        return false;
+    }
+    return true;
+}
+
+// Reads an existing regular key file; false with *problem when it cannot be
+// read or does not hold a key.
+bool readKey(const QString &fileName, unsigned char *key, QString *problem)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *problem = tr("无法读取密钥文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString());
         return false;
     }
     QByteArray data = file.read(crypto_secretbox_KEYBYTES + 1);
     if (data.size() != qsizetype(crypto_secretbox_KEYBYTES)) {
-        if (errorText)
-            *errorText = tr("密钥文件 %1 已损坏。").arg(QDir::toNativeSeparators(fileName));
+        *problem = tr("密钥文件 %1 已损坏。").arg(QDir::toNativeSeparators(fileName));
         sodium_memzero(data.data(), size_t(data.size()));
         return false;
     }
@@ -80,6 +79,39 @@ bool loadKey(const QString &dataFolder, bool create, unsigned char *key, QString
     if (file.permissions() & others)
         file.setPermissions(kOwnerOnly);
     return true;
+}
+
+// Reads the key. With create set, a missing key is made, and so is a new one
+// in place of a key that cannot be read (it protects nothing any more; what it
+// protected must be entered again, which *notice says).
+bool loadKey(const QString &dataFolder, bool create, unsigned char *key, QString *errorText, QString *notice)
+{
+    const QString fileName = secretKeyFile(dataFolder);
+    const QFileInfo info(fileName);
+    const auto fail = [&](const QString &text) {
+        if (errorText)
+            *errorText = text;
+        return false;
+    };
+    if (info.exists() || info.isSymLink()) {
+        // A FIFO would block the program, a device must never be replaced.
+        if (!info.isFile())
+            return fail(tr("密钥文件 %1 不是普通文件（可能是文件夹、设备或管道），程序不会读取或替换它。"
+                           "请删除或改名后再试。")
+                            .arg(QDir::toNativeSeparators(fileName)));
+        QString problem;
+        if (readKey(fileName, key, &problem))
+            return true;
+        if (!create)
+            return fail(problem);
+        if (!QFile::remove(fileName))
+            return fail(problem + tr("无法删除它以生成新的密钥。"));
+        if (notice)
+            *notice = tr("%1已生成新的密钥；以前保存的密码无法再读取，需要重新输入。").arg(problem);
+    } else if (!create) {
+        return fail(tr("找不到密钥文件 %1，无法读取已保护的密码。").arg(QDir::toNativeSeparators(fileName)));
+    }
+    return createKey(fileName, key, errorText);
 }
 } // namespace
 
@@ -103,14 +135,16 @@ QString secretKeyFile(const QString &dataFolder)
     return includeTrailingSeparator(dataFolder) + kKeyFileName;
 }
 
-QString protectSecret(const QString &plain, const QString &dataFolder, QString *errorText)
+QString protectSecret(const QString &plain, const QString &dataFolder, QString *errorText, QString *notice)
 {
+    if (notice)
+        notice->clear();
     if (plain.isEmpty())
         return QStringLiteral("");
     if (!initSodium(errorText))
         return {};
     unsigned char key[crypto_secretbox_KEYBYTES];
-    if (!loadKey(dataFolder, true, key, errorText))
+    if (!loadKey(dataFolder, true, key, errorText, notice))
         return {};
     QByteArray message = plain.toUtf8();
     QByteArray box(qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + message.size(), '\0');
@@ -146,7 +180,7 @@ QString unprotectSecret(const QString &stored, const QString &dataFolder, bool *
     if (!initSodium(&keyError))
         return fail(keyError);
     unsigned char key[crypto_secretbox_KEYBYTES];
-    if (!loadKey(dataFolder, false, key, &keyError))
+    if (!loadKey(dataFolder, false, key, &keyError, nullptr))
         return fail(keyError);
     const auto *nonce = reinterpret_cast<const unsigned char *>(box.constData());
     const qsizetype cipherSize = box.size() - qsizetype(crypto_secretbox_NONCEBYTES);

@@ -18,8 +18,12 @@ QString secretKeyFile(const QString &dataFolder);
 
 // Protects plain text with the key of dataFolder (created when missing).
 // Empty plain text gives empty text. On failure returns a null QString and
-// sets *errorText.
-QString protectSecret(const QString &plain, const QString &dataFolder, QString *errorText = nullptr);
+// sets *errorText. A key file that cannot be read is replaced by a new key,
+// and *notice tells the user that what the old key protected is lost; a key
+// name that is not a regular file (a FIFO, a device) is never opened or
+// replaced.
+QString protectSecret(const QString &plain, const QString &dataFolder, QString *errorText = nullptr,
+                      QString *notice = nullptr);
 
 // Reads a stored value: a value without the mark is returned as it is; a
 // protected one is opened with the key of dataFolder. A damaged value, a

@@ -1,3 +1,4 @@
+#include "HostileFiles.h"
 #include "IniDocument.h"
 
 #include <QFile>
@@ -177,6 +178,70 @@ private Q_SLOTS:
         QVERIFY(ini.saveToFile(dir.filePath(QStringLiteral("a/b/new.ini")), &error));
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("a/b/new.ini"))));
     }
+
+#ifdef Q_OS_UNIX
+    // A FIFO would block the read; a device or FIFO must never be replaced by a file.
+    void onlyRegularFilesAreReadOrReplaced_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("link to a device") << "device";
+        QTest::newRow("folder") << "folder";
+    }
+    void onlyRegularFilesAreReadOrReplaced()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("settings.ini"));
+        if (kind == "fifo")
+            QVERIFY(makeFifo(name));
+        else if (kind == "device")
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), name));
+        else
+            QVERIFY(QDir().mkpath(name));
+        IniDocument ini;
+        QString error;
+        QVERIFY(!ini.loadFromFile(name, &error));
+        QVERIFY(error.contains(QStringLiteral("settings.ini")));
+        ini.writeString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v"));
+        error.clear();
+        QVERIFY(!ini.saveToFile(name, &error));
+        QVERIFY(error.contains(QStringLiteral("settings.ini")));
+        const QFileInfo after(name);
+        QVERIFY(!after.isFile()); // still the FIFO, the link to the device, the folder
+        if (kind == "device")
+            QCOMPARE(after.symLinkTarget(), QStringLiteral("/dev/null"));
+    }
+
+    // A write that fails part way (a full disk) cancels the save: the old file stays.
+    void failedWriteKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("settings.ini"));
+        const QByteArray old = "[settings]\nfont_size=12\n";
+        {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        IniDocument ini;
+        QVERIFY(ini.loadFromFile(name));
+        for (int i = 0; i < 200; ++i)
+            ini.writeString(QStringLiteral("settings"), QStringLiteral("key%1").arg(i), QString(20, u'x'));
+        QString error;
+        {
+            FileSizeLimit limit(1024);
+            QVERIFY(limit.Active());
+            QVERIFY(!ini.saveToFile(name, &error));
+        }
+        QVERIFY(error.contains(QStringLiteral("settings.ini")));
+        QVERIFY2(!error.contains(QStringLiteral("Unknown error"), Qt::CaseInsensitive), qPrintable(error));
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.ini")});
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestIniDocument)

@@ -92,6 +92,18 @@ private Q_SLOTS:
         QCOMPARE(EnvironmentPaths::StartupCompilerDir(QString()), installed);
         QCOMPARE(EnvironmentPaths::StartupCompilerDir(bundled), installed);
         QCOMPARE(EnvironmentPaths::StartupCompilerDir(QStringLiteral("/my/compiler/")), QStringLiteral("/my/compiler/"));
+
+        // What builds use: the bundled folder gives way to the installed one; a
+        // chosen folder that is gone falls back to it, with a notice.
+        QString notice;
+        QCOMPARE(EnvironmentPaths::EffectiveCompilerDir(bundled, &notice), installed);
+        QVERIFY(notice.isEmpty());
+        QCOMPARE(EnvironmentPaths::EffectiveCompilerDir(QStringLiteral("/my/compiler/"), &notice), installed);
+        QVERIFY(notice.contains(QStringLiteral("/my/compiler/")));
+        const QString chosen = path(QStringLiteral("chosen"));
+        QVERIFY(QDir().mkpath(chosen));
+        QCOMPARE(EnvironmentPaths::EffectiveCompilerDir(chosen, &notice), chosen + u'/');
+        QVERIFY(notice.isEmpty());
     }
 
     void versionAndTemp()

@@ -1,4 +1,6 @@
 #include "CommaText.h"
+#include "EnvironmentPaths.h"
+#include "HostileFiles.h"
 #include "IniDocument.h"
 #include "InnoPreferences.h"
 #include "SecretProtection.h"
@@ -42,7 +44,7 @@ private Q_SLOTS:
         prefs.SetSecretFolder(m_dir.path());
         QVERIFY(prefs.LoadPreferences(name));
         QVERIFY(prefs.LastError().isEmpty());
-        QCOMPARE(prefs.CompilerDir(), QString());
+        QCOMPARE(prefs.StoredCompilerDir(), QString());
         QCOMPARE(prefs.FontName(), QStringLiteral("Courier New"));
         QCOMPARE(prefs.FontSize(), 9);
         QCOMPARE(prefs.ListViewFontSize(), 8);
@@ -114,6 +116,13 @@ private Q_SLOTS:
                                   << "Courier New" << 9 << 8 << 2 << true;
         QTest::newRow("stored values") << QByteArray("[SETTINGS]\nFONT_NAME=Consolas\nfont_size=14\nlist_view_font_size=10\ntab_indent=4\n")
                                        << "Consolas" << 14 << 10 << 4 << true;
+        // A huge indent crashed the editor at the first key, a million made one Tab take seconds.
+        QTest::newRow("largest integer") << QByteArray("[settings]\nfont_size=2147483647\nlist_view_font_size=100000\ntab_indent=2147483647\n")
+                                         << "Courier New" << 72 << 72 << 16 << true;
+        QTest::newRow("a million") << QByteArray("[settings]\ntab_indent=1000000\nfont_size=$7FFFFFFF\n")
+                                   << "Courier New" << 72 << 8 << 16 << true;
+        QTest::newRow("too small") << QByteArray("[settings]\nfont_size=1\nlist_view_font_size=2\n")
+                                   << "Courier New" << 6 << 6 << 2 << true;
     }
     void zeroAndBadValuesTakeDefaults()
     {
@@ -163,7 +172,7 @@ private Q_SLOTS:
         TInnoPreferences back;
         back.SetSecretFolder(m_dir.path());
         QVERIFY(back.LoadPreferences(name));
-        QCOMPARE(back.CompilerDir(), prefs.CompilerDir());
+        QCOMPARE(back.StoredCompilerDir(), QStringLiteral("/opt/Inno Setup 6/"));
         QCOMPARE(back.FontName(), prefs.FontName());
         QCOMPARE(back.FontSize(), 13);
         QCOMPARE(back.ListViewFontSize(), 11);
@@ -369,10 +378,151 @@ private Q_SLOTS:
         TInnoPreferences prefs;
         prefs.SetSecretFolder(blocker + QStringLiteral("/data"));
         prefs.SetProxyPassword(QStringLiteral("top secret"));
-        QVERIFY(prefs.SavePreferences(name)); // the rest is saved
+        prefs.SetProxyServer(QStringLiteral("proxy.local"));
+        QVERIFY(!prefs.SavePreferences(name)); // the password is not stored: say so
         QVERIFY(!prefs.LastError().isEmpty());
         QVERIFY(!readFile(name).contains("top secret"));
+        QVERIFY(readFile(name).contains("server=proxy.local\n")); // the rest is saved
     }
+
+    // The dialog and the later import set values through the setters: the same limits apply.
+    void settersKeepNumbersSane_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("indent");
+        QTest::addColumn<int>("fontSize");
+        QTest::addColumn<int>("listSize");
+        QTest::addColumn<int>("port");
+        QTest::newRow("huge") << 2147483647 << 16 << 72 << 72 << 0;
+        QTest::newRow("negative") << -5 << 2 << 9 << 8 << 0;
+        QTest::newRow("ordinary") << 8 << 8 << 8 << 8 << 8;
+        QTest::newRow("port range") << 65535 << 16 << 72 << 72 << 65535;
+    }
+    void settersKeepNumbersSane()
+    {
+        QFETCH(int, value);
+        TInnoPreferences prefs;
+        prefs.SetTabIndent(value);
+        prefs.SetFontSize(value);
+        prefs.SetListViewFontSize(value);
+        prefs.SetProxyPort(value);
+        QTEST(prefs.TabIndent(), "indent");
+        QTEST(prefs.FontSize(), "fontSize");
+        QTEST(prefs.ListViewFontSize(), "listSize");
+        QTEST(prefs.ProxyPort(), "port");
+        const TInnoPreferences fromFile = loaded(QByteArray("[proxy]\nport=") + QByteArray::number(value) + '\n');
+        QTEST(fromFile.ProxyPort(), "port");
+    }
+
+    // The bundled compiler folder moves with the program: it is never stored.
+    void bundledCompilerFolderIsNotStored()
+    {
+        const QString bundled = EnvironmentPaths::BundledCompilerDir();
+        const QString name = file(QStringLiteral("compiler.ini"));
+        TInnoPreferences prefs;
+        prefs.SetSecretFolder(m_dir.path());
+        prefs.SetCompilerDir(bundled);
+        QCOMPARE(prefs.StoredCompilerDir(), QString());
+        QVERIFY(prefs.SavePreferences(name));
+        QVERIFY(readFile(name).contains("compiler_dir=\n"));
+
+        // A file that an older version filled with the bundled folder loses it at the next save.
+        writeFile(name, "[settings]\ncompiler_dir=" + bundled.toUtf8() + "\n");
+        TInnoPreferences old;
+        old.SetSecretFolder(m_dir.path());
+        QVERIFY(old.LoadPreferences(name));
+        QCOMPARE(old.StoredCompilerDir(), QString());
+        QVERIFY(old.SavePreferences(name));
+        QVERIFY(readFile(name).contains("compiler_dir=\n"));
+    }
+
+    // A chosen folder is used while it exists; once it is gone the lookup takes over and says so.
+    void chosenCompilerFolderThatIsGone()
+    {
+        const QString chosen = file(QStringLiteral("my compiler"));
+        QVERIFY(QDir().mkpath(chosen));
+        TInnoPreferences prefs = loaded("[settings]\ncompiler_dir=" + chosen.toUtf8() + "\n");
+        QCOMPARE(prefs.CompilerDir(), chosen + u'/');
+        QCOMPARE(prefs.CompilerDirNotice(), QString());
+
+        QVERIFY(QDir(chosen).removeRecursively());
+        const QString notice = prefs.RefreshCompilerDir();
+        QVERIFY(notice.contains(QStringLiteral("my compiler")));
+        QCOMPARE(prefs.CompilerDir(), EnvironmentPaths::DefaultCompilerDir());
+        QCOMPARE(prefs.StoredCompilerDir(), chosen); // still the user's choice, written back as it was
+        const QString name = file(QStringLiteral("settings.ini"));
+        QVERIFY(prefs.SavePreferences(name));
+        QVERIFY(readFile(name).contains(QByteArray("compiler_dir=" + chosen.toUtf8() + "\n")));
+    }
+
+    // A damaged key must not drop a newly set password silently: a new key
+    // protects it, and the user hears why the old password could not be read.
+    void damagedKeyIsReplacedAndReported()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("settings.ini"));
+        TInnoPreferences prefs;
+        prefs.SetSecretFolder(dir.path());
+        prefs.SetProxyPassword(QStringLiteral("first"));
+        QVERIFY(prefs.SavePreferences(name));
+        writeFile(Platform::secretKeyFile(dir.path()), "damaged");
+
+        TInnoPreferences next;
+        next.SetSecretFolder(dir.path());
+        QVERIFY(!next.LoadPreferences(name)); // the stored password cannot be opened
+        QVERIFY(next.LastError().contains(Platform::secretKeyFileName()));
+        QCOMPARE(next.ProxyPassword(), QString());
+
+        next.SetProxyPassword(QStringLiteral("second"));
+        QVERIFY(next.SavePreferences(name));
+        QVERIFY(!next.LastError().isEmpty()); // a new key was made: told
+        QCOMPARE(QFileInfo(Platform::secretKeyFile(dir.path())).size(), qint64(32));
+        TInnoPreferences back;
+        back.SetSecretFolder(dir.path());
+        QVERIFY(back.LoadPreferences(name));
+        QCOMPARE(back.ProxyPassword(), QStringLiteral("second"));
+    }
+
+#ifdef Q_OS_UNIX
+    // A FIFO as key file would block; it is neither opened nor replaced.
+    void keyFileThatIsAFifo()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("settings.ini"));
+        const QString stored = Platform::protectSecret(QStringLiteral("pw"), dir.path());
+        writeFile(name, "[proxy]\npassword=" + stored.toLatin1() + "\n");
+        QVERIFY(QFile::remove(Platform::secretKeyFile(dir.path())));
+        QVERIFY(makeFifo(Platform::secretKeyFile(dir.path())));
+
+        TInnoPreferences prefs;
+        prefs.SetSecretFolder(dir.path());
+        QVERIFY(!prefs.LoadPreferences(name));
+        QVERIFY(!prefs.LastError().isEmpty());
+        prefs.SetProxyPassword(QStringLiteral("new"));
+        QVERIFY(!prefs.SavePreferences(name));
+        QVERIFY(prefs.LastError().contains(Platform::secretKeyFileName()));
+        QVERIFY(!QFileInfo(Platform::secretKeyFile(dir.path())).isFile());
+    }
+
+    // A full disk while saving: failure reported, the old settings.ini intact.
+    void fullDiskKeepsOldSettings()
+    {
+        const QString name = file(QStringLiteral("full.ini"));
+        const QByteArray old = "[settings]\nfont_size=12\n";
+        writeFile(name, old);
+        TInnoPreferences prefs;
+        prefs.SetSecretFolder(m_dir.path());
+        for (int i = 0; i < 10; ++i)
+            prefs.AddRecentFile(QStringLiteral("/a/long/folder/name/for/the/recent/file/number/%1/setup script.iss").arg(i));
+        {
+            FileSizeLimit limit(200);
+            QVERIFY(limit.Active());
+            QVERIFY(!prefs.SavePreferences(name));
+        }
+        QVERIFY(prefs.LastError().contains(QStringLiteral("full.ini")));
+        QCOMPARE(readFile(name), old);
+    }
+#endif
 
     void colourConversion()
     {

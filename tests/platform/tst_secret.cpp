@@ -4,6 +4,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace Platform;
 
 class TestSecret : public QObject
@@ -114,18 +118,54 @@ private Q_SLOTS:
         QVERIFY(!error.isEmpty());
     }
 
-    void damagedKeyIsNotReplaced()
+    // An unreadable key protects nothing any more: a new one is made and the
+    // caller is told that what the old key protected is lost.
+    void damagedKeyIsRenewed()
     {
         QTemporaryDir dir;
+        const QString oldValue = protectSecret(QStringLiteral("old"), dir.path());
         QFile key(secretKeyFile(dir.path()));
-        QVERIFY(key.open(QIODevice::WriteOnly));
+        QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
         key.write("short");
         key.close();
         QString error;
-        QVERIFY(protectSecret(QStringLiteral("p"), dir.path(), &error).isNull());
-        QVERIFY(!error.isEmpty());
-        QCOMPARE(QFile(secretKeyFile(dir.path())).size(), qint64(5));
+        QString notice;
+        const QString stored = protectSecret(QStringLiteral("p"), dir.path(), &error, &notice);
+        QVERIFY2(!stored.isNull(), qPrintable(error));
+        QVERIFY(notice.contains(secretKeyFileName()));
+        QCOMPARE(QFile(secretKeyFile(dir.path())).size(), qint64(32));
+        QCOMPARE(QFile(secretKeyFile(dir.path())).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(unprotectSecret(stored, dir.path()), QStringLiteral("p"));
+        bool ok = true;
+        unprotectSecret(oldValue, dir.path(), &ok);
+        QVERIFY(!ok);
+
+        notice.clear();
+        protectSecret(QStringLiteral("again"), dir.path(), &error, &notice);
+        QVERIFY(notice.isEmpty()); // a sound key is simply used
     }
+
+#ifdef Q_OS_UNIX
+    // A FIFO named like the key would block a read; it is neither read nor replaced.
+    void keyThatIsAFifoIsLeftAlone()
+    {
+        QTemporaryDir dir;
+        const QString stored = protectSecret(QStringLiteral("p"), dir.path());
+        const QString fileName = secretKeyFile(dir.path());
+        QVERIFY(QFile::remove(fileName));
+        QVERIFY(::mkfifo(QFile::encodeName(fileName).constData(), 0600) == 0);
+        bool ok = true;
+        QString error;
+        QCOMPARE(unprotectSecret(stored, dir.path(), &ok, &error), QString());
+        QVERIFY(!ok);
+        QVERIFY(error.contains(secretKeyFileName()));
+        error.clear();
+        QVERIFY(protectSecret(QStringLiteral("p"), dir.path(), &error).isNull());
+        QVERIFY(error.contains(secretKeyFileName()));
+        QVERIFY(QFileInfo(fileName).exists() && !QFileInfo(fileName).isFile());
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestSecret)

@@ -1,0 +1,43 @@
+// Files a broken or hostile machine puts where the program keeps its data: a
+// FIFO (opening it to read blocks), and a write limit that makes every write
+// past a size fail, as a full disk does, without mounting anything.
+#pragma once
+
+#include <QString>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+inline bool makeFifo(const QString &AName)
+{
+    return ::mkfifo(QFile::encodeName(AName).constData(), 0600) == 0;
+}
+
+// While alive, writing a file beyond ABytes fails (EFBIG) instead of succeeding.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t ABytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &FOld);
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = FOld;
+        limit.rlim_cur = ABytes;
+        FActive = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+    bool Active() const { return FActive; }
+
+private:
+    rlimit FOld {};
+    void (*FOldHandler)(int) = nullptr;
+    bool FActive = false;
+};
+#endif
