@@ -35,6 +35,9 @@ endif()
 # Under testhome/ like the tests' other state, never the user's own prefix.
 set(SARVEL_TEST_WINEPREFIX "${CMAKE_BINARY_DIR}/testhome/wineprefix")
 
+# Installed libraries only the program uses (its own QScintilla), relative to the prefix.
+set(SARVEL_PRIVATE_LIBDIR lib/sarvel)
+
 # sarvel_add_test(name SOURCES ... LIBS ... [GUI])
 # One Qt Test program, registered with CTest. Every test gets its own
 # XDG_CONFIG_HOME so it never touches the real user's files.

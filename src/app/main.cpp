@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QTextStream>
 
+#include "AppSetup.h"
 #include "CommandLineBuild.h"
 #include "InnoPreferences.h"
 #include "MainWindow.h"
@@ -7,12 +9,21 @@
 
 int main(int argc, char *argv[])
 {
+    // "--help" and "--version" answer before any window system is needed.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    {
+        QTextStream out(stdout);
+        if (const int status = AppSetup::AnswerInfoOption(arguments, out); status >= 0)
+            return status;
+    }
+
     Platform::tuneProcessMemory();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sarvel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Sarvel"));
+    AppSetup::Prepare();
 
-    QStringList arguments = QApplication::arguments();
+    arguments = QApplication::arguments();
     arguments.removeFirst();
     // An unattended build of a script that does not exist ends at once with a
     // status the caller can test, instead of waiting in a window.
