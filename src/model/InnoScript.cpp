@@ -30,6 +30,7 @@ constexpr QStringDecoder::Flags KDecodeFlags = QStringDecoder::Flag::Stateless |
 
 // Largest script we agree to hold in memory.
 constexpr qint64 KMaxScriptBytes = qint64(1) << 30;
+constexpr qint64 KFirstBlockBytes = 64 * 1024;
 
 bool IsAscii(const QByteArray &ABytes)
 {
@@ -181,6 +182,42 @@ bool TInnoScript::FitsAnsi(const QString &AText, const QByteArray &ACodePage)
     return InnoTrimView(Back) == InnoTrimView(AText);
 }
 
+TInnoScript::TLineBreak TInnoScript::DetectLineBreak(QStringView AText)
+{
+    for (qsizetype I = 0; I < AText.size(); ++I) {
+        if (AText[I] == u'\n')
+            return TLineBreak::Lf;
+        if (AText[I] == u'\r')
+            return I + 1 < AText.size() && AText[I + 1] == u'\n' ? TLineBreak::CrLf : TLineBreak::Cr;
+    }
+    return TLineBreak::CrLf;
+}
+
+QStringView TInnoScript::LineBreakText(TLineBreak ABreak)
+{
+    switch (ABreak) {
+    case TLineBreak::Lf: return u"\n";
+    case TLineBreak::Cr: return u"\r";
+    case TLineBreak::CrLf: break;
+    }
+    return u"\r\n";
+}
+
+QString TInnoScript::NormalizeLineBreaks(QStringView AText, TLineBreak ABreak)
+{
+    bool EndsWithBreak = false;
+    const QStringList Lines = TInnoScriptLines::SplitLines(AText, &EndsWithBreak);
+    const QStringView Break = LineBreakText(ABreak);
+    QString Result;
+    Result.reserve(AText.size() + Lines.size());
+    for (qsizetype I = 0; I < Lines.size(); ++I) {
+        Result += Lines[I];
+        if (I + 1 < Lines.size() || EndsWithBreak)
+            Result += Break;
+    }
+    return Result;
+}
+
 bool TInnoScript::ReadTextFile(const QString &AFileName, QString &AText, QString *AError, TEncoding *AEncoding,
                                bool *ALossy, QByteArray *ACodePage)
 {
@@ -195,17 +232,38 @@ bool TInnoScript::ReadTextFile(const QString &AFileName, QString &AText, QString
             *AError = Tr("文件 “%1” 太大，无法作为脚本打开。").arg(QDir::toNativeSeparators(AFileName));
         return false;
     }
-    const QByteArray Bytes = F.readAll();
-    if (F.error() != QFileDevice::NoError) {
-        if (AError)
-            *AError = Tr("无法读取文件 “%1”：%2").arg(QDir::toNativeSeparators(AFileName), F.errorString());
-        return false;
-    }
-    const bool HasUtf16Bom = Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF");
-    if (!HasUtf16Bom && Bytes.contains('\0')) {
+    const auto NotText = [&] {
         if (AError)
             *AError = Tr("文件 “%1” 不是文本文件。").arg(QDir::toNativeSeparators(AFileName));
         return false;
+    };
+    const auto ReadFailed = [&] {
+        if (AError)
+            *AError = Tr("无法读取文件 “%1”：%2").arg(QDir::toNativeSeparators(AFileName), F.errorString());
+        return false;
+    };
+    // A binary file shows itself in its first block: no need to read it whole.
+    QByteArray Bytes = F.read(KFirstBlockBytes);
+    if (F.error() != QFileDevice::NoError)
+        return ReadFailed();
+    const bool HasUtf16Bom = Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF");
+    if (!HasUtf16Bom && Bytes.contains('\0'))
+        return NotText();
+    if (!F.atEnd()) {
+        Bytes.reserve(qMax(F.size(), Bytes.size()));
+        Bytes += F.readAll();
+        if (F.error() != QFileDevice::NoError)
+            return ReadFailed();
+        if (!HasUtf16Bom && Bytes.contains('\0'))
+            return NotText();
+    }
+    if (HasUtf16Bom) {
+        // The text editor cannot hold U+0000: saving would cut the text there.
+        QString Text = DecodeText(Bytes, AEncoding, ALossy, ACodePage);
+        if (Text.contains(QChar(0)))
+            return NotText();
+        AText = std::move(Text);
+        return true;
     }
     AText = DecodeText(Bytes, AEncoding, ALossy, ACodePage);
     return true;
@@ -304,6 +362,7 @@ void TInnoScript::New()
     FCodePage.clear();
     FDecodingLossy = false;
     FEndsWithLineBreak = true;
+    FLineBreak = TLineBreak::CrLf;
     FScript->Clear();
     FChanged = false;
 }
@@ -325,6 +384,7 @@ bool TInnoScript::LoadFromFile(const QString &AFileName, QString *AError)
         }
     }
     bool EndsWithBreak = true;
+    const TLineBreak LineBreak = DetectLineBreak(Text);
     QStringList Lines = TInnoScriptLines::SplitLines(Text, &EndsWithBreak);
     Text.clear();
 
@@ -336,6 +396,7 @@ bool TInnoScript::LoadFromFile(const QString &AFileName, QString *AError)
     FCodePage = CodePage;
     FDecodingLossy = Lossy;
     FEndsWithLineBreak = EndsWithBreak || FScript->IsEmpty();
+    FLineBreak = LineBreak;
     FFileDateTime = Info.lastModified();
     FBaseDir = Info.absolutePath();
     FFilename = Info.absoluteFilePath();
@@ -358,10 +419,10 @@ bool TInnoScript::LoadFromFile(const QString &AFileName, QString *AError)
 
 namespace {
 
-// Encodes the lines, each followed by CR LF (the last one only when
+// Encodes the lines, each followed by ABreak (the last one only when
 // AFinalBreak), straight into one buffer.
-QByteArray EncodeLines(const TInnoScriptLines &ALines, bool AFinalBreak, TInnoScript::TEncoding AEncoding,
-                       const QByteArray &ACodePage)
+QByteArray EncodeLines(const TInnoScriptLines &ALines, bool AFinalBreak, QStringView ABreak,
+                       TInnoScript::TEncoding AEncoding, const QByteArray &ACodePage)
 {
     const int N = ALines.Count();
     qsizetype Chars = 0;
@@ -384,10 +445,9 @@ QByteArray EncodeLines(const TInnoScriptLines &ALines, bool AFinalBreak, TInnoSc
             const QString &L = ALines[I];
             for (QChar C : L)
                 *P++ = char(C.unicode());
-            if (!IsLastBreakless(I)) {
-                *P++ = '\r';
-                *P++ = '\n';
-            }
+            if (!IsLastBreakless(I))
+                for (QChar C : ABreak)
+                    *P++ = char(C.unicode());
         }
         Out.truncate(P - Out.data());
         return Out;
@@ -412,14 +472,15 @@ QByteArray EncodeLines(const TInnoScriptLines &ALines, bool AFinalBreak, TInnoSc
     for (int I = 0; I < N; ++I) {
         P = Enc.appendToBuffer(P, ALines[I]);
         if (!IsLastBreakless(I))
-            P = Enc.appendToBuffer(P, u"\r\n");
+            P = Enc.appendToBuffer(P, ABreak);
     }
     Out.truncate(P - Out.data());
     return Out;
 }
 
 // True when the encoded bytes decode back to exactly the lines.
-bool LinesSurvive(const TInnoScriptLines &ALines, const QByteArray &ABytes, const QByteArray &ACodePage)
+bool LinesSurvive(const TInnoScriptLines &ALines, const QByteArray &ABytes, QStringView ABreak,
+                  const QByteArray &ACodePage)
 {
     // Only the text can tell: unmappable characters encode as "?".
     bool Ascii = true;
@@ -440,9 +501,9 @@ bool LinesSurvive(const TInnoScriptLines &ALines, const QByteArray &ABytes, cons
             return false;
         Pos += L.size();
         if (Pos < B.size()) {
-            if (B.mid(Pos, 2) != u"\r\n")
+            if (B.mid(Pos, ABreak.size()) != ABreak)
                 return false;
-            Pos += 2;
+            Pos += ABreak.size();
         }
     }
     return Pos == B.size();
@@ -460,17 +521,18 @@ bool TInnoScript::SaveToFile(const QString &AFilename, QString *AError)
                             || FScript->Strings(FScript->Count() - 1).isEmpty();
     TEncoding Enc = FEncoding;
     QByteArray CodePage = FCodePage;
-    QByteArray Bytes = EncodeLines(*FScript, FinalBreak, Enc, CodePage);
+    const QStringView Break = LineBreakText(FLineBreak);
+    QByteArray Bytes = EncodeLines(*FScript, FinalBreak, Break, Enc, CodePage);
     // Text the ANSI code page cannot hold goes out as UTF-8 with its mark; so
     // does text whose first bytes would read back as a byte-order mark.
     const auto LooksLikeMark = [](const QByteArray &ABytes) {
         return ABytes.startsWith("\xEF\xBB\xBF") || ABytes.startsWith("\xFF\xFE") || ABytes.startsWith("\xFE\xFF");
     };
     const bool Unmarked = Enc == TEncoding::Ansi || Enc == TEncoding::Utf8;
-    if ((Unmarked && LooksLikeMark(Bytes)) || (Enc == TEncoding::Ansi && !LinesSurvive(*FScript, Bytes, CodePage))) {
+    if ((Unmarked && LooksLikeMark(Bytes)) || (Enc == TEncoding::Ansi && !LinesSurvive(*FScript, Bytes, Break, CodePage))) {
         Enc = TEncoding::Utf8Bom;
         CodePage.clear();
-        Bytes = EncodeLines(*FScript, FinalBreak, Enc, CodePage);
+        Bytes = EncodeLines(*FScript, FinalBreak, Break, Enc, CodePage);
     }
 
     QSaveFile F(AFilename);

@@ -33,6 +33,9 @@ class TInnoScript : public QObject
 public:
     // How the text was stored in the file it was read from.
     enum class TEncoding { Ansi, Utf8Bom, Utf8, Utf16LE, Utf16BE };
+    // Line-break style a file is written with: the style of its first line
+    // break when it was read, CR LF for new documents and files without one.
+    enum class TLineBreak { CrLf, Lf, Cr };
 
     explicit TInnoScript(QObject *AParent = nullptr);
     ~TInnoScript() override;
@@ -67,6 +70,7 @@ public:
     // process-wide ANSI code page).
     QByteArray CodePage() const { return FCodePage; }
     bool DecodingLossy() const { return FDecodingLossy; }
+    TLineBreak LineBreak() const { return FLineBreak; }
 
     // Document-wide folder for relative paths.
     QString BaseDir() const { return FBaseDir; }
@@ -137,6 +141,11 @@ public:
     // True when AText survives a round trip through the code page (empty:
     // the ANSI code page), compared with blanks trimmed at both ends.
     static bool FitsAnsi(const QString &AText, const QByteArray &ACodePage = {});
+    // The style of the first line break in AText (CR LF when there is none).
+    static TLineBreak DetectLineBreak(QStringView AText);
+    static QStringView LineBreakText(TLineBreak ABreak);
+    // AText with every line break (CR LF, lone CR, lone LF) in one style.
+    static QString NormalizeLineBreaks(QStringView AText, TLineBreak ABreak);
     // Reads a whole text file with DecodeText.
     static bool ReadTextFile(const QString &AFileName, QString &AText, QString *AError = nullptr,
                              TEncoding *AEncoding = nullptr, bool *ALossy = nullptr, QByteArray *ACodePage = nullptr);
@@ -216,4 +225,5 @@ private:
     QByteArray FCodePage;
     bool FDecodingLossy = false;
     bool FEndsWithLineBreak = true;
+    TLineBreak FLineBreak = TLineBreak::CrLf;
 };

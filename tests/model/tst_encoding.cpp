@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(TInnoScript::TEncoding)
@@ -87,9 +88,18 @@ private Q_SLOTS:
                                                   << TInnoScript::TEncoding::Ansi << false << QByteArray();
         QTest::newRow("utf-16 odd length") << Utf16("AB", true).left(5) << QString("A\uFFFD")
                                            << TInnoScript::TEncoding::Utf16LE << true << Utf16("A\uFFFD", true);
+        // Every line is written with the style of the first line break.
         QTest::newRow("mixed line breaks") << QByteArray("a\rb\nc\r\nd\n\re") << "a\r\nb\r\nc\r\nd\r\n\r\ne"
                                            << TInnoScript::TEncoding::Ansi << false
-                                           << QByteArray("a\r\nb\r\nc\r\nd\r\n\r\ne");
+                                           << QByteArray("a\rb\rc\rd\r\re");
+        QTest::newRow("lf") << QByteArray("a\nb\r\nc\n") << "a\r\nb\r\nc\r\n" << TInnoScript::TEncoding::Ansi
+                            << false << QByteArray("a\nb\nc\n");
+        QTest::newRow("cr, no final break") << QByteArray("a\rb") << "a\r\nb" << TInnoScript::TEncoding::Ansi
+                                            << false << QByteArray();
+        QTest::newRow("utf-16 lf") << Utf16("[Setup]\n" + KChinese + "\n", true) << "[Setup]\r\n" + KChinese + "\r\n"
+                                   << TInnoScript::TEncoding::Utf16LE << false << QByteArray();
+        QTest::newRow("utf-8 lf") << ("[Setup]\n" + KChinese + "\n").toUtf8() << "[Setup]\r\n" + KChinese + "\r\n"
+                                  << TInnoScript::TEncoding::Utf8 << false << QByteArray();
         QTest::newRow("no final break") << QByteArray("a\r\nb") << "a\r\nb" << TInnoScript::TEncoding::Ansi
                                         << false << QByteArray();
         QTest::newRow("empty") << QByteArray() << "" << TInnoScript::TEncoding::Ansi << false << QByteArray();
@@ -131,6 +141,10 @@ private Q_SLOTS:
         QTest::newRow("ansi to utf-8 bom") << QByteArray("A=1\r\n") << QStringLiteral("😀")
                                            << QByteArray("\xEF\xBB\xBF" "A=1\r\n\xF0\x9F\x98\x80");
         QTest::newRow("utf-16 stays utf-16") << Utf16("A\r\n", true) << "B" << Utf16("A\r\nB", true);
+        QTest::newRow("lf ansi") << QByteArray("A=1\n") << KChinese << QByteArray("A=1\n\xB0\xB2\xD7\xB0\xB3\xCC\xD0\xF2\n");
+        QTest::newRow("lf to utf-8 bom") << QByteArray("A=1\n") << QStringLiteral("😀")
+                                         << QByteArray("\xEF\xBB\xBF" "A=1\n\xF0\x9F\x98\x80\n");
+        QTest::newRow("cr") << QByteArray("A=1\r") << "B" << QByteArray("A=1\rB\r");
         QTest::newRow("utf-8 stays without bom") << KChinese.toUtf8() + "\r\n" << "x"
                                                  << KChinese.toUtf8() + "\r\nx";
     }
@@ -195,6 +209,19 @@ private Q_SLOTS:
         QVERIFY(TInnoScript::SetAnsiCodePage("GBK"));
     }
 
+    void newDocumentWritesCrLf()
+    {
+        const QString Path = FDir.filePath("lf.iss");
+        QVERIFY(WriteFile(Path, "a\nb\n"));
+        TInnoScript S;
+        QVERIFY(S.LoadFromFile(Path));
+        QCOMPARE(S.LineBreak(), TInnoScript::TLineBreak::Lf);
+        S.New();
+        S.SetText("x\ny");
+        QVERIFY(S.SaveToFile(Path));
+        QCOMPARE(ReadFile(Path), QByteArray("x\r\ny\r\n"));
+    }
+
     void failedLoadKeepsDocument()
     {
         TInnoScript S;
@@ -212,6 +239,62 @@ private Q_SLOTS:
         QVERIFY(!S.Changed());
         QVERIFY(S.Filename().isEmpty());
         QCOMPARE(S.BaseDir(), Base);
+    }
+
+    // A file holding U+0000 / a NUL byte is refused, whatever its encoding:
+    // the editor cannot hold the character, so a save would cut the text.
+    void notTextRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString Text = QStringLiteral("[Setup]\r\nAppName=A") + QChar(0) + "B\r\nAppVersion=1\r\n";
+        QTest::newRow("8-bit") << Text.toLatin1();
+        QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF") + Text.toUtf8();
+        QTest::newRow("utf-16 le") << Utf16(Text, true);
+        QTest::newRow("utf-16 be") << Utf16(Text, false);
+        QTest::newRow("nul after the first block") << QByteArray(200000, 'a') + QByteArray(1, '\0');
+    }
+
+    void notTextRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString Path = FDir.filePath("nul.iss");
+        QVERIFY(WriteFile(Path, bytes));
+        TInnoScript S;
+        S.SetText("[Setup]\nA=1");
+        QString Error;
+        QVERIFY(!S.LoadFromFile(Path, &Error));
+        QCOMPARE(Error, QString("文件 “%1” 不是文本文件。").arg(QDir::toNativeSeparators(Path)));
+        QCOMPARE(S.Script().Text(), QString("[Setup]\r\nA=1\r\n"));
+        QString Text;
+        QVERIFY(!TInnoScript::ReadTextFile(Path, Text, &Error));
+    }
+
+    // A huge all-NUL file is refused from its first block: with the address
+    // space capped well below its size, reading it whole would fail.
+    void hugeNulFileRefusedEarly()
+    {
+        const QString Path = FDir.filePath("zeros.iss");
+        {
+            QFile F(Path);
+            QVERIFY(F.open(QIODevice::WriteOnly));
+            QVERIFY(F.resize(qint64(1) << 30));   // sparse: costs no disk space
+        }
+        QFile Statm("/proc/self/statm");
+        if (!Statm.open(QIODevice::ReadOnly))
+            QSKIP("no /proc/self/statm");
+        const qint64 Pages = Statm.readAll().split(' ').value(0).toLongLong();
+        rlimit Old{};
+        QVERIFY(getrlimit(RLIMIT_AS, &Old) == 0);
+        rlimit Capped = Old;
+        Capped.rlim_cur = rlim_t(Pages * sysconf(_SC_PAGESIZE) + (qint64(384) << 20));
+        QVERIFY(setrlimit(RLIMIT_AS, &Capped) == 0);
+        TInnoScript S;
+        QString Error;
+        const bool Loaded = S.LoadFromFile(Path, &Error);
+        setrlimit(RLIMIT_AS, &Old);
+        QFile::remove(Path);
+        QVERIFY(!Loaded);
+        QVERIFY(Error.contains("不是文本文件"));
     }
 
     void failedSaveKeepsState()
