@@ -77,11 +77,45 @@ bool NameEquals(QStringView ALine, QStringView AName, Qt::CaseSensitivity ACase)
 // ---------------------------------------------------------------------------
 // Encodings
 
+namespace {
+
+// An ANSI code page keeps printable ASCII, tab and line breaks as single
+// bytes (some move rarely used control characters) and writes every other
+// character it knows starting with a byte of 0x80 or more: this rules out
+// UTF-16/32, UTF-7, EBCDIC and escape-switching (ISO-2022) encodings. UTF-8
+// passes that test but is no ANSI code page: UTF-8 files are recognised
+// before the code page is ever tried, so it would only garble legacy files.
+bool IsAnsiCodePage(const QByteArray &AName)
+{
+    if (AName.isEmpty() || !QStringDecoder(AName.constData()).isValid()
+        || !QStringEncoder(AName.constData()).isValid())
+        return false;
+    QString Ascii = QStringLiteral("\t\n\r");
+    for (char16_t C = 0x20; C < 0x7F; ++C)
+        Ascii += QChar(C);
+    QStringEncoder Enc(AName.constData());
+    const QByteArray Bytes = Enc.encode(Ascii);
+    QStringDecoder Dec(AName.constData(), KDecodeFlags);
+    if (Enc.hasError() || Bytes != Ascii.toLatin1() || Dec.decode(Bytes) != Ascii || Dec.hasError())
+        return false;
+    for (const char16_t C : {u'\u00E9', u'\u00A9', u'\u0416', u'\u3042', u'\u4E2D', u'\uD55C', u'\u20AC'}) {
+        QStringEncoder One(AName.constData());
+        const QByteArray B = One.encode(QStringView(&C, 1));
+        if (One.hasError() || B.isEmpty())
+            continue;   // not in this code page
+        if (static_cast<unsigned char>(B[0]) < 0x80)
+            return false;
+        if (C == u'\u4E2D' && B == "\xE4\xB8\xAD")
+            return false;   // UTF-8 (or a variant of it)
+    }
+    return true;
+}
+
+} // namespace
+
 bool TInnoScript::SetAnsiCodePage(const QByteArray &AName)
 {
-    QStringDecoder Dec(AName.constData());
-    QStringEncoder Enc(AName.constData());
-    if (AName.isEmpty() || !Dec.isValid() || !Enc.isValid())
+    if (!IsAnsiCodePage(AName))
         return false;
     QMutexLocker Lock(&GAnsiLock);
     GAnsiCodePage = AName;

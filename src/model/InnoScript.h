@@ -42,7 +42,8 @@ public:
 
     // ANSI code page used for files without a byte-order mark that are not
     // UTF-8 (process-wide, "GBK" by default). Answers false and keeps the old
-    // one when the name is unknown.
+    // one when the name is unknown or is no single- or multi-byte ANSI code
+    // page (UTF-8, UTF-16, UTF-32, EBCDIC, ISO-2022 ...).
     static bool SetAnsiCodePage(const QByteArray &AName);
     static QByteArray AnsiCodePage();
 

@@ -209,6 +209,28 @@ private Q_SLOTS:
         QVERIFY(TInnoScript::SetAnsiCodePage("GBK"));
     }
 
+    void ansiCodePageAccepted_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("accepted");
+        for (const char *Name : {"GBK", "GB18030", "Shift_JIS", "windows-1252", "windows-1251", "windows-1250",
+                                 "ISO-8859-1", "ISO-8859-15", "Big5", "EUC-KR", "EUC-JP", "US-ASCII"})
+            QTest::newRow(Name) << QByteArray(Name) << true;
+        for (const char *Name : {"UTF-8", "UTF-16", "UTF-16LE", "UTF-16BE", "UTF-32", "UTF-32LE", "UTF-7",
+                                 "ISO-2022-JP", "IBM037", "no-such-codepage", ""})
+            QTest::newRow(*Name ? Name : "empty") << QByteArray(Name) << false;
+    }
+
+    void ansiCodePageAccepted()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, accepted);
+        QVERIFY(TInnoScript::SetAnsiCodePage("GBK"));
+        QCOMPARE(TInnoScript::SetAnsiCodePage(name), accepted);
+        QCOMPARE(TInnoScript::AnsiCodePage(), accepted ? name : QByteArray("GBK"));
+        QVERIFY(TInnoScript::SetAnsiCodePage("GBK"));
+    }
+
     void newDocumentWritesCrLf()
     {
         const QString Path = FDir.filePath("lf.iss");
