@@ -2,6 +2,7 @@
 #include "IniDocument.h"
 
 #include <QFile>
+#include <QLocalServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -125,10 +126,13 @@ private Q_SLOTS:
         QVERIFY(ini.loadFromFile(name));
         QCOMPARE(ini.readString(QStringLiteral("s"), QStringLiteral("name")), QString::fromUtf8("中文"));
         ini.writeString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v"));
+        const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(name, mode));
         QVERIFY(ini.saveToFile(name));
         QFile f(name);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBF[s]\r\nname=\xE4\xB8\xAD\xE6\x96\x87\r\nk=v\r\n"));
+        QCOMPARE(f.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), mode); // kept
     }
 
     void olderFilesInGbkOrUtf16AreRead()
@@ -184,8 +188,9 @@ private Q_SLOTS:
     void onlyRegularFilesAreReadOrReplaced_data()
     {
         QTest::addColumn<QString>("kind");
+        // A socket stands in for a device: a test must never risk the machine's own /dev files.
         QTest::newRow("fifo") << "fifo";
-        QTest::newRow("link to a device") << "device";
+        QTest::newRow("socket") << "socket";
         QTest::newRow("folder") << "folder";
     }
     void onlyRegularFilesAreReadOrReplaced()
@@ -193,10 +198,11 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QTemporaryDir dir;
         const QString name = dir.filePath(QStringLiteral("settings.ini"));
+        QLocalServer socket;
         if (kind == "fifo")
             QVERIFY(makeFifo(name));
-        else if (kind == "device")
-            QVERIFY(QFile::link(QStringLiteral("/dev/null"), name));
+        else if (kind == "socket")
+            QVERIFY(socket.listen(name));
         else
             QVERIFY(QDir().mkpath(name));
         IniDocument ini;
@@ -208,9 +214,7 @@ private Q_SLOTS:
         QVERIFY(!ini.saveToFile(name, &error));
         QVERIFY(error.contains(QStringLiteral("settings.ini")));
         const QFileInfo after(name);
-        QVERIFY(!after.isFile()); // still the FIFO, the link to the device, the folder
-        if (kind == "device")
-            QCOMPARE(after.symLinkTarget(), QStringLiteral("/dev/null"));
+        QVERIFY(after.exists() && !after.isFile()); // still the FIFO, the socket, the folder
     }
 
     // A write that fails part way (a full disk) cancels the save: the old file stays.

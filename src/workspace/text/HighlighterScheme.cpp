@@ -1,5 +1,6 @@
 #include "HighlighterScheme.h"
 
+#include "IniDocument.h"
 #include "LexerStyles.h"
 
 #include <QDir>
@@ -21,11 +22,17 @@ THighlightElement element(const char *AKey, const QString &AName, int AStyle, co
     return e;
 }
 
-bool readBool(const QVariant &AValue, bool ADefault)
+// Older files were written by QSettings, which may have put a value in quotes.
+QString unquoted(const QString &AValue)
 {
-    if (!AValue.isValid())
-        return ADefault;
-    const QString s = AValue.toString().trimmed().toLower();
+    if (AValue.size() >= 2 && AValue.startsWith(u'"') && AValue.endsWith(u'"'))
+        return AValue.mid(1, AValue.size() - 2).trimmed();
+    return AValue;
+}
+
+bool readBool(const IniDocument &AIni, const QString &ASection, const QString &AKey, bool ADefault)
+{
+    const QString s = unquoted(AIni.readString(ASection, AKey)).toLower();
     if (s == QLatin1String("1") || s == QLatin1String("true") || s == QLatin1String("yes"))
         return true;
     if (s == QLatin1String("0") || s == QLatin1String("false") || s == QLatin1String("no"))
@@ -100,64 +107,82 @@ const THighlightElement *THighlighterScheme::ElementOfStyle(int AStyle) const
     return nullptr;
 }
 
-void THighlighterScheme::LoadFromSettings(QSettings &ASettings, const QString &AGroupPrefix)
+void THighlighterScheme::LoadFromIni(const IniDocument &AIni, const QString &AGroupPrefix)
 {
     for (auto &e : FElements) {
-        ASettings.beginGroup(AGroupPrefix + e.Key);
-        const QVariant fg = ASettings.value(QStringLiteral("Foreground"));
-        if (fg.isValid()) {
-            const QColor c = QColor::fromString(fg.toString().trimmed());
-            if (c.isValid())
-                e.Foreground = c;
-        }
-        e.Bold = readBool(ASettings.value(QStringLiteral("Bold")), e.Bold);
-        e.Italic = readBool(ASettings.value(QStringLiteral("Italic")), e.Italic);
-        e.Underline = readBool(ASettings.value(QStringLiteral("Underline")), e.Underline);
-        ASettings.endGroup();
+        const QString section = AGroupPrefix + e.Key;
+        const QColor c = QColor::fromString(unquoted(AIni.readString(section, QStringLiteral("Foreground"))));
+        if (c.isValid())
+            e.Foreground = c;
+        e.Bold = readBool(AIni, section, QStringLiteral("Bold"), e.Bold);
+        e.Italic = readBool(AIni, section, QStringLiteral("Italic"), e.Italic);
+        e.Underline = readBool(AIni, section, QStringLiteral("Underline"), e.Underline);
     }
+}
+
+void THighlighterScheme::SaveToIni(IniDocument &AIni, const QString &AGroupPrefix) const
+{
+    const auto text = [](bool AValue) { return AValue ? QStringLiteral("true") : QStringLiteral("false"); };
+    for (const auto &e : FElements) {
+        const QString section = AGroupPrefix + e.Key;
+        AIni.writeString(section, QStringLiteral("Foreground"), e.Foreground.name(QColor::HexRgb));
+        AIni.writeString(section, QStringLiteral("Bold"), text(e.Bold));
+        AIni.writeString(section, QStringLiteral("Italic"), text(e.Italic));
+        AIni.writeString(section, QStringLiteral("Underline"), text(e.Underline));
+    }
+}
+
+void THighlighterScheme::LoadFromSettings(QSettings &ASettings, const QString &AGroupPrefix)
+{
+    IniDocument ini;
+    for (const auto &e : std::as_const(FElements)) {
+        for (const QString &key : {QStringLiteral("Foreground"), QStringLiteral("Bold"), QStringLiteral("Italic"),
+                                   QStringLiteral("Underline")}) {
+            const QVariant value = ASettings.value(AGroupPrefix + e.Key + u'/' + key);
+            if (value.isValid())
+                ini.writeString(AGroupPrefix + e.Key, key, value.toString());
+        }
+    }
+    LoadFromIni(ini, AGroupPrefix);
 }
 
 void THighlighterScheme::SaveToSettings(QSettings &ASettings, const QString &AGroupPrefix) const
 {
-    for (const auto &e : FElements) {
-        ASettings.beginGroup(AGroupPrefix + e.Key);
-        ASettings.setValue(QStringLiteral("Foreground"), e.Foreground.name(QColor::HexRgb));
-        ASettings.setValue(QStringLiteral("Bold"), e.Bold);
-        ASettings.setValue(QStringLiteral("Italic"), e.Italic);
-        ASettings.setValue(QStringLiteral("Underline"), e.Underline);
-        ASettings.endGroup();
+    IniDocument ini;
+    SaveToIni(ini, AGroupPrefix);
+    for (const QString &section : ini.sections()) {
+        for (const QString &key : ini.keys(section))
+            ASettings.setValue(section + u'/' + key, ini.readString(section, key));
     }
 }
 
 bool THighlighterScheme::LoadFromFile(const QString &AFileName, QString *AError)
 {
     const QFileInfo info(AFileName);
-    if (!info.isFile())
+    if (!info.exists() && !info.isSymLink())
         return false;
-    if (!info.isReadable()) {
+    IniDocument ini;
+    QString error;
+    if (!ini.loadFromFile(AFileName, &error)) {
         if (AError)
-            *AError = tr("无法读取高亮设置文件 \"%1\"。").arg(QDir::toNativeSeparators(AFileName));
+            *AError = tr("无法读取高亮设置文件：%1").arg(error);
         return false;
     }
-    QSettings settings(AFileName, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError) {
-        if (AError)
-            *AError = tr("高亮设置文件 \"%1\" 的格式不正确。").arg(QDir::toNativeSeparators(AFileName));
-        return false;
-    }
-    LoadFromSettings(settings);
+    LoadFromIni(ini);
     return true;
 }
 
 bool THighlighterScheme::SaveToFile(const QString &AFileName, QString *AError) const
 {
-    QSettings settings(AFileName, QSettings::IniFormat);
-    settings.clear();
-    SaveToSettings(settings);
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
+    IniDocument ini;
+    QString error;
+    // Lines of the old file the scheme does not own are kept; an unreadable
+    // old file is refused below when it is not a regular file.
+    ini.loadFromFile(AFileName);
+    SaveToIni(ini);
+    if (!ini.saveToFile(AFileName, &error)) {
         if (AError)
-            *AError = tr("无法写入高亮设置文件 \"%1\"。").arg(QDir::toNativeSeparators(AFileName));
+            *AError = tr("无法写入高亮设置文件：%1").arg(error);
         return false;
     }
     return true;

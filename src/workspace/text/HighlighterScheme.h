@@ -10,7 +10,10 @@
 //   Underline=false
 //
 // The same groups can be written into another settings file under a prefix
-// (the preferences export holds both highlighters).
+// (the preferences export holds both highlighters). Read and written with the
+// program's one INI engine (IniDocument), so a file shared with settings.ini
+// keys is never re-quoted or escaped; files written by older versions
+// (true/false, possibly quoted values) still load.
 #pragma once
 
 #include <QColor>
@@ -18,6 +21,7 @@
 #include <QList>
 #include <QString>
 
+class IniDocument;
 class QSettings;
 
 struct THighlightElement
@@ -57,13 +61,19 @@ public:
     const THighlightElement *ElementOfStyle(int AStyle) const;
 
     // Reads the file. A missing file answers false and leaves every element
-    // as it is; so does an unreadable one (with *AError set). Values that do
-    // not parse keep the element's current value.
+    // as it is; so does an unreadable one or one that is not a regular file
+    // (with *AError set). Values that do not parse keep the element's current
+    // value.
     bool LoadFromFile(const QString &AFileName, QString *AError = nullptr);
-    // Writes the whole scheme (the file is replaced atomically).
+    // Writes the whole scheme; the file is replaced safely, other lines in it
+    // are kept, and on any failure the old file stays (*AError says why).
     bool SaveToFile(const QString &AFileName, QString *AError = nullptr) const;
-    // The same groups inside another settings file: group names are
+    // The same groups inside another INI document: section names are
     // AGroupPrefix + element key.
+    void LoadFromIni(const IniDocument &AIni, const QString &AGroupPrefix = QString());
+    void SaveToIni(IniDocument &AIni, const QString &AGroupPrefix = QString()) const;
+    // Older form for callers that still hold a QSettings; goes through the
+    // IniDocument form. New code (the preferences export) uses LoadFromIni/SaveToIni.
     void LoadFromSettings(QSettings &ASettings, const QString &AGroupPrefix = QString());
     void SaveToSettings(QSettings &ASettings, const QString &AGroupPrefix = QString()) const;
 
