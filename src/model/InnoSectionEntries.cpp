@@ -1,6 +1,7 @@
 #include "InnoSectionEntries.h"
 
 #include "InnoIniFile.h"
+#include "ScriptPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,13 +27,7 @@ const QString Files = QStringLiteral("[Files]"), Dirs = QStringLiteral("[Dirs]")
 
 QString InnoToLocalPath(const QString &APath)
 {
-#ifdef Q_OS_WIN
-    return APath;
-#else
-    QString P = APath;
-    P.replace(u'\\', u'/');
-    return P;
-#endif
+    return Platform::scriptPathToLocal(APath);
 }
 
 static bool IsDrivePath(const QString &APath)
@@ -172,13 +167,7 @@ void TInnoScriptFile::ConvertFilePath(bool AAbsolute, const QString &AScriptDir)
         const QString Abs = InnoResolvePath(Base.absolutePath(), S);
         Result = Base.relativeFilePath(Abs);
     }
-#ifndef Q_OS_WIN
-    if (Backslashes && !AAbsolute)
-        Result.replace(u'/', u'\\');
-#else
-    Result = QDir::toNativeSeparators(Result);
-#endif
-    SetSource(Result);
+    SetSource(Platform::localPathToScript(Result, Backslashes && !AAbsolute));
 }
 
 QString GetMessagesFileText(const QString &AMessageID, const QString &AFileName)
