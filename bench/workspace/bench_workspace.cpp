@@ -129,6 +129,35 @@ int main(int argc, char *argv[])
         std::sort(bareKeys.begin(), bareKeys.end());
         std::printf("the editor component alone, same caret line: median %.2f ms\n", bareKeys[bareKeys.size() / 2]);
     }
+    // Typing as a user does, with the window's timers running (the navigators are rebuilt
+    // about once a second while the text changes): a key every 80 ms for 8 seconds, each
+    // timed from the moment it was due until the window had handled it.
+    {
+        editor->setCursorPosition(lines / 2, 0);
+        std::vector<double> delays;
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 periodNs = 80'000'000;
+        qint64 due = clock.nsecsElapsed() + periodNs;
+        while (delays.size() < 100) {
+            // Whatever the window has queued runs here, as between a user's key strokes.
+            while (clock.nsecsElapsed() < due)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+            QApplication::sendEvent(editor, &press);
+            QApplication::sendEvent(editor, &release);
+            QCoreApplication::processEvents();
+            delays.push_back((clock.nsecsElapsed() - due) / 1e6);
+            due += periodNs;
+            if (clock.nsecsElapsed() > due)
+                due = clock.nsecsElapsed();
+        }
+        std::sort(delays.begin(), delays.end());
+        std::printf("typing with the timers running: median %.2f ms, p99 %.2f ms, max %.2f ms over %zu keys "
+                    "(goal p99 < 16, max < 50)\n",
+                    delays[delays.size() / 2], delays[delays.size() * 99 / 100], delays.back(), delays.size());
+    }
     if (!window.SelectedScript()->Changed())
         std::printf("warning: the document did not follow the typing\n");
     window.SelectedScript()->SetChanged(false);

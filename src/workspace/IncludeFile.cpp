@@ -1,5 +1,6 @@
 #include "IncludeFile.h"
 
+#include "EditorDocumentLink.h"
 #include "InnoScript.h"
 
 #include <QFile>
@@ -11,7 +12,7 @@
 TInnoIncludeFile::TInnoIncludeFile()
     : FSynEdit(std::make_unique<QsciScintilla>())
 {
-    QObject::connect(FSynEdit.get(), &QsciScintilla::textChanged, this, &TInnoIncludeFile::EditorChanged);
+    LinkEditorToDocument(FSynEdit.get(), this, [this](int, int) { EditorChanged(); });
 }
 
 TInnoIncludeFile::~TInnoIncludeFile() = default;
@@ -64,6 +65,11 @@ bool TInnoIncludeFile::Save(QString *AError)
 
 bool TInnoIncludeFile::Reload(QString *AError)
 {
+    // A file that cannot be read now leaves the tab as it was: its text, its changed
+    // mark and the file on disk (the next save must not write an emptied include).
+    QString text;
+    if (!TInnoScript::ReadTextFile(FFilename, text, AError))
+        return false;
     const bool ok = SetFilename(FFilename, AError);
     FChanged = false;
     return ok;

@@ -44,27 +44,23 @@ QString TfrmMain::CompilerFolder() const
 
 void TfrmMain::ConnectBuildCommands()
 {
-    const auto on = [this](const char *AName, auto AHandler) {
-        QAction *a = Action(QString::fromLatin1(AName));
-        a->setProperty("pendingHandler", false);
-        connect(a, &QAction::triggered, this, AHandler);
-    };
-    on("actCompile", [this] { CompileScript(false); });
-    on("actCompileAndRun", [this] {
+    using enum TCommandId;
+    TCommandSet &c = *FCommands;
+    c.Bind(actCompile, [this] { CompileScript(false); });
+    c.Bind(actCompileAndRun, [this] {
         CompileScript(true);
         RunSetup();
     });
-    on("actRunSetup", [this] { RunSetup(); });
-    on("actOpenInInnoSetup", [this] { OpenInInnoSetup(); });
-    on("actOpenInnoSetup", [this] { OpenInnoSetup(); });
-    on("actWizard", [this] { RunWizard(); });
-    on("actInnoSetupHelp", [this] { Platform::shellOpen(CompilerFolder() + QStringLiteral("ISetup.chm")); });
-    on("actISPPHelp", [this] { Platform::shellOpen(CompilerFolder() + QStringLiteral("ISPP.chm")); });
-    on("actInnoToolsHelp", [] {
-        const QString dir = EnvironmentPaths::GetInnoToolsDir();
-        if (!dir.isEmpty())
-            Platform::shellOpen(WithSeparator(dir) + QStringLiteral("ITDHelp.chm"));
-    });
+    c.Bind(actRunSetup, [this] { RunSetup(); }, [this] { return !FOutputExeFilename.isEmpty(); });
+    c.Bind(actOpenInInnoSetup, [this] { OpenInInnoSetup(); });
+    c.Bind(actOpenInnoSetup, [this] { OpenInnoSetup(); });
+    c.Bind(actWizard, [this] { RunWizard(); });
+    c.Bind(actInnoSetupHelp, [this] { OpenHelpFile(CompilerFolder() + QStringLiteral("ISetup.chm")); });
+    c.Bind(actISPPHelp, [this] { OpenHelpFile(CompilerFolder() + QStringLiteral("ISPP.chm")); });
+    c.Bind(
+        actInnoToolsHelp,
+        [this] { OpenHelpFile(WithSeparator(EnvironmentPaths::GetInnoToolsDir()) + QStringLiteral("ITDHelp.chm")); },
+        [this] { return FInnoToolsFound; });
 }
 
 TCompileWindowLinks TfrmMain::CompileLinks()
@@ -98,16 +94,46 @@ void TfrmMain::RunSetup()
                                     + trBuild("请重新编译你的脚本。"));
 }
 
+void TfrmMain::OpenHelpFile(const QString &AFile)
+{
+    if (!QFileInfo::exists(AFile)) {
+        ReportCommandFailure(trBuild("找不到帮助文件 %1。\r\n\r\n请在“参数选择”中设置 Inno Setup 的安装文件夹。")
+                                 .arg(QDir::toNativeSeparators(AFile)));
+        return;
+    }
+    const Platform::RunResult r = Platform::shellOpen(AFile);
+    if (!r.started)
+        ReportCommandFailure(r.errorText + QStringLiteral("\r\n\r\n")
+                             + trBuild("请安装一个能打开 .chm 帮助文件的程序（例如 xchm 或 kchmviewer）。"));
+}
+
+bool TfrmMain::FindCompilerIde(QString &AIde)
+{
+    AIde = CompilerFolder() + QStringLiteral("Compil32.exe");
+    if (QFileInfo::exists(AIde))
+        return true;
+    ReportCommandFailure(trBuild("编译器文件夹中没有 Inno Setup 的集成环境 %1。\r\n\r\n"
+                                 "请安装 Inno Setup，或在“参数选择”中设置它的安装文件夹。")
+                             .arg(QDir::toNativeSeparators(AIde)));
+    return false;
+}
+
+void TfrmMain::ReportStart(const Platform::RunResult &AResult)
+{
+    if (!AResult.started)
+        ReportCommandFailure(AResult.errorText);
+}
+
 void TfrmMain::OpenInInnoSetup()
 {
-    const QString ide = CompilerFolder() + QStringLiteral("Compil32.exe");
-    if (!QFileInfo::exists(ide))
+    QString ide;
+    if (!FindCompilerIde(ide))
         return;
     if (FScript->Changed()) {
         FPrompts->Information(this, trBuild("上次保存的脚本已被修改...\r\n\r\n在你使用 Inno Setup 打开它之前，你需要先保存你所作的更改。"));
         return;
     }
-    Platform::startProgram(ide, Quoted(QDir::toNativeSeparators(FScript->Filename())));
+    ReportStart(Platform::startProgram(ide, Quoted(QDir::toNativeSeparators(FScript->Filename()))));
 }
 
 void TfrmMain::OpenInnoSetup()
@@ -118,22 +144,33 @@ void TfrmMain::OpenInnoSetup()
     }
     if (!QuerySaveChanges())
         return;
-    Platform::startProgram(CompilerFolder() + QStringLiteral("Compil32.exe"),
-                           Quoted(QDir::toNativeSeparators(FScript->Filename())) + u' ',
-                           Platform::WaitMode::WaitProcessingEvents);
+    QString ide;
+    if (!FindCompilerIde(ide))
+        return;
+    ReportStart(Platform::startProgram(ide, Quoted(QDir::toNativeSeparators(FScript->Filename())) + u' ',
+                                       Platform::WaitMode::WaitProcessingEvents));
 }
 
 void TfrmMain::RunWizard()
 {
     if (!QuerySaveChanges())
         return;
+    QString ide;
+    if (!FindCompilerIde(ide))
+        return;
     const QString temp = WithSeparator(EnvironmentPaths::TempDir()) + QStringLiteral("Sarvel.tmp");
     QFile::remove(temp);
     setEnabled(false);
-    Platform::startProgram(CompilerFolder() + QStringLiteral("Compil32.exe"),
-                           QStringLiteral("/wizard \"") + trBuild("Inno Setup 脚本向导") + QStringLiteral("\" \"")
-                               + QDir::toNativeSeparators(temp) + u'"',
-                           Platform::WaitMode::WaitProcessingEvents);
+    const Platform::RunResult started =
+        Platform::startProgram(ide,
+                               QStringLiteral("/wizard \"") + trBuild("Inno Setup 脚本向导") + QStringLiteral("\" \"")
+                                   + QDir::toNativeSeparators(temp) + u'"',
+                               Platform::WaitMode::WaitProcessingEvents);
+    if (!started.started) {
+        setEnabled(true);
+        ReportStart(started);
+        return;
+    }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     if (QFileInfo::exists(temp)) {
         const bool wasChanged = FScript->Changed();

@@ -66,6 +66,35 @@ QString TrimEnd(const QString &AText)
 } // namespace
 
 // ---------------------------------------------------------------------------
+// The document commands
+
+void TfrmMain::ConnectDocumentCommands()
+{
+    using enum TCommandId;
+    TCommandSet &c = *FCommands;
+    c.Bind(actNewScript, [this] { NewScript(false); });
+    c.Bind(actCloseScript, [this] { NewScript(false); });
+    c.Bind(actOpenScript, [this] { DoOpen(); });
+    c.Bind(actSaveScript, [this] { DoSave(); }, [this] { return !ChangedFileNames().isEmpty(); });
+    c.Bind(actSaveAs, [this] { DoSaveAs(); });
+    c.Bind(
+        actOpenInclude,
+        [this] {
+            int line = 0, index = 0;
+            FSynEditInno->getCursorPosition(&line, &index);
+            OpenIncludeFile(FScript->IncludesFileFromLine(line + 1));
+        },
+        [this] {
+            // The #include line under the script editor's caret.
+            if (ActiveSynEdit() != FSynEditInno)
+                return false;
+            int line = 0, index = 0;
+            FSynEditInno->getCursorPosition(&line, &index);
+            return !FScript->IncludesFileFromLine(line + 1).isEmpty();
+        });
+}
+
+// ---------------------------------------------------------------------------
 // The save question
 
 QStringList TfrmMain::ChangedFileNames() const
@@ -109,7 +138,9 @@ bool TfrmMain::QuerySaveChanges()
         return false;
     QString error;
     if (!SaveIncludes(&error)) {
-        FPrompts->Error(this, error);
+        // A declined overwrite leaves that include unsaved: the window stays open.
+        if (!error.isEmpty())
+            FPrompts->Error(this, error);
         return false;
     }
     return true;
@@ -140,6 +171,7 @@ bool TfrmMain::SaveDocumentTo(const QString &AFileName)
 
 bool TfrmMain::SaveIncludes(QString *AError)
 {
+    bool declined = false;
     for (int i = 0; i < FIncludes->Count(); ++i) {
         TInnoIncludeFile *include = FIncludes->Items(i);
         if (include->DecodingLossy()) {
@@ -147,13 +179,15 @@ bool TfrmMain::SaveIncludes(QString *AError)
                 trMain(QT_TRANSLATE_NOOP("TfrmMain", "文件“%1”中有无法按当前代码页无损读取的字节，保存会改变这些字节。"))
                     .arg(QDir::toNativeSeparators(include->Filename()))
                 + QStringLiteral("\r\n\r\n") + trMain(QT_TRANSLATE_NOOP("TfrmMain", "你确实要覆盖该文件吗？"));
-            if (FPrompts->Confirm(this, text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            if (FPrompts->Confirm(this, text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+                declined = true;
                 continue;
+            }
         }
         if (!include->Save(AError))
             return false;
     }
-    return true;
+    return !declined;
 }
 
 void TfrmMain::ReportError(const QString &AText)
@@ -208,6 +242,12 @@ bool TfrmMain::LoadDocument(const QString &AFileName)
     QString error;
     const bool loaded = FScript->LoadFromFile(AFileName, &error);
     if (loaded) {
+        // Another script starts at its top, not where the previous one was scrolled to.
+        for (QsciScintilla *editor : {FSynEditInno, FSynEditPascal}) {
+            editor->setCursorPosition(0, 0);
+            editor->setFirstVisibleLine(0);
+            editor->SendScintilla(QsciScintilla::SCI_SETXOFFSET, 0L);
+        }
         RefreshScriptEditor();
         RefreshCodeEditor();
         RefreshPage(ActivePage());
@@ -295,7 +335,7 @@ void TfrmMain::DoSave()
     if (!SaveDocumentTo(FScript->Filename()))
         return;
     QString error;
-    if (!SaveIncludes(&error))
+    if (!SaveIncludes(&error) && !error.isEmpty())
         FPrompts->Error(this, error);
     FPreferences->AddRecentFile(FScript->Filename());
     RebuildRecentMenu();
@@ -484,8 +524,10 @@ void TfrmMain::OpenIncludeFile(const QString &APath)
         layout->insertWidget(layout->indexOf(FSynEditInno) + 1, editor, 1);
         connect(editor, &QsciScintilla::selectionChanged, this, &TfrmMain::UpdateClipboardActions);
         connect(editor, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateStatusBar(); });
-        connect(editor, &QWidget::customContextMenuRequested, this,
-                [this, editor](const QPoint &APos) { FPopupGrid->popup(editor->viewport()->mapToGlobal(APos)); });
+        connect(editor, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint &APos) {
+            UpdateActionStates();
+            PopupGrid()->popup(editor->viewport()->mapToGlobal(APos));
+        });
         connect(include, &TInnoIncludeFile::includeChanged, this, &TfrmMain::PostIncludeChanged);
         ApplyEditorSettings(editor);
         if (include->DecodingLossy())
@@ -545,11 +587,9 @@ bool TfrmMain::ActiveIncludeChanged() const
 // ---------------------------------------------------------------------------
 // Editors and document
 
-void TfrmMain::ScriptEditorModified(int APosition, int AModificationType, int ALinesAdded)
+void TfrmMain::ScriptEditorModified(int APosition, int ALinesAdded)
 {
     if (FUpdating > 0)
-        return;
-    if (!(AModificationType & (QsciScintilla::SC_MOD_INSERTTEXT | QsciScintilla::SC_MOD_DELETETEXT)))
         return;
     // Only the lines the change touched are copied; the rest of the document is the same.
     TInnoScriptLines &lines = FScript->Script();

@@ -14,12 +14,16 @@
 #include "TextSearch.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QHash>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -112,6 +116,19 @@ void TfrmMain::AttachTextHandlers(QsciScintilla *AEditor)
     }
     connect(AEditor, &QsciScintillaBase::SCN_CHARADDED, this,
             [this, AEditor](int ACharacter) { EditorCharAdded(AEditor, ACharacter); });
+    connect(AEditor, &QsciScintilla::linesChanged, this, [this, AEditor] { SizeLineNumberMargin(AEditor); });
+    // The window's commands keep their keys while an editor has the focus.
+    TCommandSet::RemoveCollidingEditorKeys(AEditor);
+}
+
+void TfrmMain::SizeLineNumberMargin(QsciScintilla *AEditor)
+{
+    // Room for the largest line number plus one digit, at least five digits.
+    const int digits = qMax(5, int(QString::number(qMax(1, AEditor->lines())).size()) + 1);
+    if (AEditor->property("sarvelMarginDigits").toInt() == digits)
+        return;
+    AEditor->setProperty("sarvelMarginDigits", digits);
+    AEditor->setMarginWidth(0, QString(digits, QLatin1Char('0')));
 }
 
 void TfrmMain::EditorKeyPressed(QsciScintilla *AEditor, QKeyEvent *AEvent, bool &AHandled)
@@ -126,14 +143,10 @@ void TfrmMain::EditorKeyPressed(QsciScintilla *AEditor, QKeyEvent *AEvent, bool 
         return;
     }
     if (EditorCommands::IsCtrlEnterKey(AEvent)) {
-        QAction *open = Action(QStringLiteral("actOpenInclude"));
-        if (AEditor == FSynEditInno) {
-            int line = 0, index = 0;
-            AEditor->getCursorPosition(&line, &index);
-            open->setEnabled(!FScript->IncludesFileFromLine(line + 1).isEmpty());
-        }
-        if (open->isEnabled() && AEditor != FSynEditPascal)
-            open->trigger();
+        // Ctrl+Enter on an #include line of the script opens the file.
+        FCommands->UpdateState(TCommandId::actOpenInclude);
+        if (AEditor == FSynEditInno && Action(TCommandId::actOpenInclude)->isEnabled())
+            Action(TCommandId::actOpenInclude)->trigger();
         AHandled = true;
     }
 }
@@ -187,31 +200,80 @@ void TfrmMain::ToggleCommentInEditor(QsciScintilla *AEditor)
 // ---------------------------------------------------------------------------
 // Navigators
 
-void TfrmMain::RebuildSectionsNavigator()
+// What one scan of an editor's lines found for the navigators.
+struct TNavigatorScanResult
 {
-    // The sections navigator belongs to the script page: on the code page its editor
-    // would be the code editor, whose lines hold no sections.
-    QsciScintilla *editor = ActivePage() == TPageId::Script ? ActiveSynEdit() : nullptr;
+    QsciScintilla *Editor = nullptr;
+    bool Sections = false;
+    TNavigatorItems SectionItems;
+    int SectionIndex = -1;
+    bool Routines = false;
+    TNavigatorItems RoutineItems;
+};
+
+void TfrmMain::StartNavigatorScan()
+{
+    // One scan at a time; changes made meanwhile set the flags again for the next tick.
+    if (FNavigatorScan && FNavigatorScan->isRunning())
+        return;
+    QsciScintilla *editor = ActiveSynEdit();
     if (!editor)
         return;
-    const QStringList lines = EditorCommands::Lines(editor);
-    FillNavigator(FListInnoSections, CodeNavigation::SectionItems(lines), style()->standardIcon(QStyle::SP_DirIcon));
-    int line = 0, index = 0;
-    editor->getCursorPosition(&line, &index);
-    SelectNavigatorRow(FListInnoSections, CodeNavigation::SectionItemIndex(lines, line + 1));
-    FRebuildSections = false;
+    // The sections navigator belongs to the script page: the code editor holds no sections.
+    const bool sections = FRebuildSections && ActivePage() == TPageId::Script;
+    const bool routines = FRebuildFunctions;
+    if (!sections && !routines)
+        return;
+    if (sections)
+        FRebuildSections = false;
+    if (routines)
+        FRebuildFunctions = false;
+    // The script editor's lines are the document's (kept in step at every change);
+    // copying them is cheap, scanning them is not and happens off the user-interface thread.
+    const QStringList lines = editor == FSynEditInno ? FScript->Script().ToStringList() : EditorCommands::Lines(editor);
+    int caret = 0, index = 0;
+    editor->getCursorPosition(&caret, &index);
+    if (!FNavigatorScan) {
+        FNavigatorScan = new QFutureWatcher<TNavigatorScanResultPtr>(this);
+        connect(FNavigatorScan, &QFutureWatcher<TNavigatorScanResultPtr>::finished, this, &TfrmMain::NavigatorScanDone);
+    }
+    FNavigatorScan->setFuture(QtConcurrent::run([editor, lines, caret, sections, routines] {
+        auto result = std::make_shared<TNavigatorScanResult>();
+        result->Editor = editor;
+        result->Sections = sections;
+        if (sections) {
+            result->SectionItems = CodeNavigation::SectionItems(lines);
+            result->SectionIndex = CodeNavigation::SectionItemIndex(lines, caret + 1);
+        }
+        result->Routines = routines;
+        if (routines) {
+            TCodeRoutineList found;
+            CodeNavigation::ListCodeRoutines(lines, found, true, true);
+            result->RoutineItems = CodeNavigation::RoutineItems(found);
+        }
+        return TNavigatorScanResultPtr(std::move(result));
+    }));
 }
 
-void TfrmMain::RebuildRoutinesNavigator(QsciScintilla *AEditor, QListWidget *ANavigator)
+void TfrmMain::NavigatorScanDone()
 {
-    if (!AEditor || !ANavigator)
+    const TNavigatorScanResultPtr result = FNavigatorScan->result();
+    // A scan of an editor that is no longer shown is stale: its lists are rebuilt later.
+    if (!result || result->Editor != ActiveSynEdit()) {
+        FRebuildSections = true;
+        FRebuildFunctions = true;
         return;
-    TCodeRoutineList routines;
-    CodeNavigation::ListCodeRoutines(EditorCommands::Lines(AEditor), routines, true, true);
-    const int selected = ANavigator->currentRow();
-    FillNavigator(ANavigator, CodeNavigation::RoutineItems(routines), style()->standardIcon(QStyle::SP_FileIcon));
-    SelectNavigatorRow(ANavigator, selected);
-    FRebuildFunctions = false;
+    }
+    if (result->Sections) {
+        FillNavigator(FListInnoSections, result->SectionItems, style()->standardIcon(QStyle::SP_DirIcon));
+        SelectNavigatorRow(FListInnoSections, result->SectionIndex);
+    }
+    if (result->Routines) {
+        QListWidget *navigator = result->Editor == FSynEditPascal ? FJvImageListBox1 : FListInnoCodeFunctions;
+        const int selected = navigator->currentRow();
+        FillNavigator(navigator, result->RoutineItems, style()->standardIcon(QStyle::SP_FileIcon));
+        SelectNavigatorRow(navigator, selected);
+    }
 }
 
 void TfrmMain::NavigatorItemClicked(QListWidget *ANavigator, QListWidgetItem *AItem)
@@ -290,34 +352,53 @@ void TfrmMain::ConnectTextCommands()
     AttachTextHandlers(FSynEditInno);
     AttachTextHandlers(FSynEditPascal);
 
-    auto on = [this](const char *AName, auto AHandler) {
-        QAction *a = Action(QString::fromLatin1(AName));
-        a->setProperty("pendingHandler", false);
-        connect(a, &QAction::triggered, this, AHandler);
+    using enum TCommandId;
+    TCommandSet &c = *FCommands;
+    // The text commands act on the editor of the active page (or tab). The document
+    // follows every change of an editor through its one link (LinkEditorToDocument),
+    // so these only act on the editor.
+    const auto onEditor = [this](const std::function<void(QsciScintilla *)> &AOperation) {
+        return [this, AOperation] {
+            if (QsciScintilla *editor = ActiveSynEdit())
+                AOperation(editor);
+            UpdateActionStates();
+        };
     };
-    on("actFind", [this] { ShowSearchDialog(ActiveSynEdit(), false); });
-    on("actReplace", [this] { ShowSearchDialog(ActiveSynEdit(), true); });
-    on("actFindNext", [this] {
-        if (QsciScintilla *editor = ActiveSynEdit())
-            TextSearch::FindNext(editor, FSearchState);
+    const auto hasEditor = [this] { return ActiveSynEdit() != nullptr; };
+    const auto hasSelection = [this] {
+        QsciScintilla *editor = ActiveSynEdit();
+        return editor && editor->hasSelectedText();
+    };
+    c.Bind(actUndo, onEditor([](QsciScintilla *AEditor) { AEditor->undo(); }), [this] {
+        QsciScintilla *editor = ActiveSynEdit();
+        return editor && editor->isUndoAvailable();
     });
-    on("actGotoLine", [this] {
-        if (QsciScintilla *editor = ActiveSynEdit())
-            EditorCommands::GoToLine(editor, this);
+    c.Bind(actRedo, onEditor([](QsciScintilla *AEditor) { AEditor->redo(); }), [this] {
+        QsciScintilla *editor = ActiveSynEdit();
+        return editor && editor->isRedoAvailable();
     });
-    on("actInsertGuid", [this] {
-        if (QsciScintilla *editor = ActiveSynEdit())
-            EditorCommands::InsertGuid(editor);
+    // Entries on the list pages come with the clipboard commands of the lists.
+    c.Bind(actCut, onEditor([](QsciScintilla *AEditor) { AEditor->cut(); }), hasSelection);
+    c.Bind(actCopy, onEditor([](QsciScintilla *AEditor) { AEditor->copy(); }), hasSelection);
+    c.Bind(actPaste, onEditor([](QsciScintilla *AEditor) { AEditor->paste(); }), [this] {
+        const QMimeData *data = QApplication::clipboard()->mimeData();
+        return ActiveSynEdit() && data && data->hasText();
     });
-    on("actBlockIndent", [this] {
-        if (ActivePage() == TPageId::Code)
-            EditorCommands::BlockIndent(FSynEditPascal, FPreferences->TabIndent());
-    });
-    on("actBlockUnindent", [this] {
-        if (ActivePage() == TPageId::Code)
-            EditorCommands::BlockUnindent(FSynEditPascal, FPreferences->TabIndent());
-    });
-    on("actComment", [this] { ToggleCommentInEditor(ActiveSynEdit()); });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmMain::UpdateClipboardActions);
+
+    c.Bind(actFind, [this] { ShowSearchDialog(ActiveSynEdit(), false); }, hasEditor);
+    c.Bind(actReplace, [this] { ShowSearchDialog(ActiveSynEdit(), true); }, hasEditor);
+    c.Bind(actFindNext, onEditor([this](QsciScintilla *AEditor) { TextSearch::FindNext(AEditor, FSearchState); }),
+           hasEditor);
+    c.Bind(actGotoLine, onEditor([this](QsciScintilla *AEditor) { EditorCommands::GoToLine(AEditor, this); }),
+           hasEditor);
+    c.Bind(actInsertGuid, onEditor([](QsciScintilla *AEditor) { EditorCommands::InsertGuid(AEditor); }), hasEditor);
+    const auto onCodePage = [this] { return ActivePage() == TPageId::Code; };
+    c.Bind(actBlockIndent, [this] { EditorCommands::BlockIndent(FSynEditPascal, FPreferences->TabIndent()); },
+           onCodePage);
+    c.Bind(actBlockUnindent, [this] { EditorCommands::BlockUnindent(FSynEditPascal, FPreferences->TabIndent()); },
+           onCodePage);
+    c.Bind(actComment, [this] { ToggleCommentInEditor(ActiveSynEdit()); }, hasEditor);
 
     for (QListWidget *navigator : {FListInnoSections, FListInnoCodeFunctions, FJvImageListBox1}) {
         navigator->setIconSize(QSize(16, 16));

@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
 #include "AboutBox.h"
+#include "ListPage.h"
+#include "MenuBuilder.h"
 #include "IncludeFile.h"
 #include "InnoBase.h"
 #include "InnoPreferences.h"
@@ -9,6 +11,7 @@
 #include "UserPrompts.h"
 
 #include "EditorCommands.h"
+#include "EditorDocumentLink.h"
 #include "InnoScriptLexer.h"
 #include "PascalLexer.h"
 
@@ -28,6 +31,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -74,12 +78,15 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
     FPreferences = std::make_unique<TInnoPreferences>();
     SetMainServices(this);
 
-    CreateActions();
+    CreateCommands();
     CreatePages();
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
-    ConnectCommands();
+    ConnectWindowCommands();
+    ConnectDocumentCommands();
+    ConnectTextCommands();
+    ConnectBuildCommands();
     FUpdating = 0;
 
     FTimer1 = new QTimer(this);
@@ -88,7 +95,7 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
     connect(FTimer1, &QTimer::timeout, this, &TfrmMain::TimerTick);
     FTimer1->start();
 
-    resize(1000, 700);
+    FitToScreen(QSize(1000, 700));
     // "/compile" as second argument: the window is never seen and its placement neither
     // restored nor saved.
     if (FArguments.size() >= 2 && FArguments.at(1).toLower() == QLatin1String("/compile")) {
@@ -109,6 +116,9 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
 
 TfrmMain::~TfrmMain()
 {
+    // A navigator scan still running refers to nothing of the window, but finishes first.
+    if (FNavigatorScan)
+        FNavigatorScan->waitForFinished();
     qApp->removeEventFilter(this);
     if (MainServices() == this)
         SetMainServices(nullptr);
@@ -136,63 +146,44 @@ QString TfrmMain::FormsFile()
     return EnvironmentPaths::FormsFile();
 }
 
-void TfrmMain::CreateActions()
+void TfrmMain::CreateCommands()
 {
-    for (const TCommandDef &def : CommandTable()) {
-        auto *a = new QAction(trMain(def.Caption), this);
-        a->setObjectName(QString::fromLatin1(def.Name));
-        if (def.Shortcut)
-            a->setShortcut(QKeySequence(QString::fromLatin1(def.Shortcut), QKeySequence::PortableText));
-        if (def.Icon >= 0)
-            a->setIcon(style()->standardIcon(QStyle::StandardPixmap(def.Icon)));
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        FActions.insert(a->objectName(), a);
-    }
+    FCommands = new TCommandSet(this);
+    using enum TCommandId;
     // Ctrl with the numeric keypad's "/" (the editors also take Ctrl+"/").
-    Action(QStringLiteral("actComment"))->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Slash)));
-    Action(QStringLiteral("actUseRelativePaths"))->setCheckable(true);
+    Action(actComment)->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Slash)));
+    Action(actUseRelativePaths)->setCheckable(true);
     // The menu item shows the short toolbar texts only on the toolbar.
-    Action(QStringLiteral("actNewScript"))->setIconText(trMain(QT_TRANSLATE_NOOP("TfrmMain", "新建")));
-    Action(QStringLiteral("actOpenScript"))->setIconText(trMain(QT_TRANSLATE_NOOP("TfrmMain", "打开")));
-    Action(QStringLiteral("actSaveScript"))->setIconText(trMain(QT_TRANSLATE_NOOP("TfrmMain", "保存")));
-    Action(QStringLiteral("actCompile"))->setIconText(trMain(QT_TRANSLATE_NOOP("TfrmMain", "编译")));
-    // Text commands whose keys the editors handle themselves while they have the focus.
-    for (const char *name : {"actUndo", "actRedo", "actCut", "actCopy", "actPaste", "actSelectAll", "actDeleteEntries"})
-        Action(QString::fromLatin1(name))->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    Action(actNewScript)->setIconText(trMain(QT_TRANSLATE_NOOP("TfrmMain", "新建")));
+    Action(actOpenScript)->setIconText(trMain(QT_TRANSLATE_NOOP("TfrmMain", "打开")));
+    Action(actSaveScript)->setIconText(trMain(QT_TRANSLATE_NOOP("TfrmMain", "保存")));
+    Action(actCompile)->setIconText(trMain(QT_TRANSLATE_NOOP("TfrmMain", "编译")));
 }
 
-void TfrmMain::FillMenu(QMenu *AMenu, const QList<const char *> &AItems)
+void TfrmMain::FillMenu(QMenu *AMenu, const TMenuLayout &ALayout)
 {
-    QList<QMenu *> stack{AMenu};
-    for (const char *item : AItems) {
-        const QString text = QString::fromUtf8(item);
-        if (text == QLatin1String("-")) {
-            stack.last()->addSeparator();
-        } else if (text == QLatin1String("@recent")) {
-            FMenuRecent = stack.last()->addMenu(trMain(QT_TRANSLATE_NOOP("TfrmMain", "最近的方案(&R)...")));
-            FMenuRecent->setObjectName(QStringLiteral("menuRecent"));
-        } else if (text == QLatin1String("@setup")) {
-            QMenu *setup = CreateSetupPagesMenu(stack.last());
-            setup->setTitle(trMain(QT_TRANSLATE_NOOP("TfrmMain", "安装选项(&S)...")));
-            stack.last()->addMenu(setup);
-        } else if (text == QLatin1String("@sections")) {
-            for (const TSectionMenuDef &def : SectionMenuTable()) {
-                if (def.Tag == 0) {
-                    stack.last()->addSeparator();
-                    continue;
-                }
-                auto *a = stack.last()->addAction(trMain(def.Caption));
-                const int tag = def.Tag;
-                connect(a, &QAction::triggered, this, [this, tag] { SelectNavTag(tag); });
+    MenuBuilder::FillMenu(AMenu, ALayout, *FCommands,
+                          [this](QMenu *AInto, const QString &AMarker) { FillMenuMarker(AInto, AMarker); });
+}
+
+void TfrmMain::FillMenuMarker(QMenu *AMenu, const QString &AMarker)
+{
+    if (AMarker == QLatin1String("@recent")) {
+        FMenuRecent = AMenu->addMenu(trMain(QT_TRANSLATE_NOOP("TfrmMain", "最近的方案(&R)...")));
+        FMenuRecent->setObjectName(QStringLiteral("menuRecent"));
+    } else if (AMarker == QLatin1String("@setup")) {
+        QMenu *setup = CreateSetupPagesMenu(AMenu);
+        setup->setTitle(trMain(QT_TRANSLATE_NOOP("TfrmMain", "安装选项(&S)...")));
+        AMenu->addMenu(setup);
+    } else if (AMarker == QLatin1String("@sections")) {
+        for (const TSectionMenuDef &def : SectionMenuTable()) {
+            if (def.Tag == 0) {
+                AMenu->addSeparator();
+                continue;
             }
-        } else if (text.startsWith(QLatin1Char('>'))) {
-            stack.append(stack.last()->addMenu(trMain(item + 1)));
-        } else if (text == QLatin1String("<")) {
-            if (stack.size() > 1)
-                stack.removeLast();
-        } else if (QAction *a = Action(text)) {
-            stack.last()->addAction(a);
+            auto *a = AMenu->addAction(trMain(def.Caption));
+            const int tag = def.Tag;
+            connect(a, &QAction::triggered, this, [this, tag] { SelectNavTag(tag); });
         }
     }
 }
@@ -220,17 +211,8 @@ void TfrmMain::CreateMenus()
             FMenuDynamic = menu;
         FillMenu(menu, def.Items);
     }
-    FPopupGrid = new QMenu(this);
-    FPopupGrid->setObjectName(QStringLiteral("popupGrid"));
-    connect(FPopupGrid, &QMenu::aboutToShow, this, [this] {
-        UpdateActionStates();
-        QsciScintilla *editor = ActiveSynEdit();
-        if (editor && editor == FSynEditInno) {
-            int line = 0, index = 0;
-            editor->getCursorPosition(&line, &index);
-            SetActionEnabled("actOpenInclude", !FScript->IncludesFileFromLine(line + 1).isEmpty());
-        }
-    });
+    // The page menu of the menu bar shows the active page's menu items; the page keeps them.
+    connect(FMenuDynamic, &QMenu::aboutToShow, this, &TfrmMain::UpdateActionStates);
     RebuildPageMenus();
 }
 
@@ -241,16 +223,17 @@ void TfrmMain::CreateToolBar()
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->setIconSize(QSize(16, 16));
-    for (const char *name : {"actNewScript", "actOpenScript", "actSaveScript", "-", "actWizard", "actCompile", "-"}) {
-        if (qstrcmp(name, "-") == 0)
+    using enum TCommandId;
+    for (TCommandId id : {actNewScript, actOpenScript, actSaveScript, Count, actWizard, actCompile, Count}) {
+        if (id == Count)
             bar->addSeparator();
         else
-            bar->addAction(Action(QString::fromLatin1(name)));
+            bar->addAction(Action(id));
     }
     // The settings command with a drop-down of the setup pages.
     auto *settings = new QToolButton(bar);
     settings->setObjectName(QStringLiteral("btnSetupSettings"));
-    settings->setDefaultAction(Action(QStringLiteral("actSetupSettings")));
+    settings->setDefaultAction(Action(actSetupSettings));
     settings->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     settings->setPopupMode(QToolButton::MenuButtonPopup);
     settings->setMenu(CreateSetupPagesMenu(settings));
@@ -299,86 +282,12 @@ QsciScintilla *TfrmMain::CreateEditor(QWidget *AParent, const QString &AName)
         const long selEnd = editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONEND);
         if (pos < selStart || pos > selEnd || selStart == selEnd)
             editor->SendScintilla(QsciScintilla::SCI_GOTOPOS, pos);
-        FPopupGrid->popup(editor->viewport()->mapToGlobal(APos));
+        UpdateActionStates();
+        PopupGrid()->popup(editor->viewport()->mapToGlobal(APos));
     });
     connect(editor, &QsciScintilla::selectionChanged, this, &TfrmMain::UpdateClipboardActions);
     connect(editor, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateStatusBar(); });
     return editor;
-}
-
-QWidget *TfrmMain::CreatePageHeader(const TPageDef &ADef, QWidget *AParent)
-{
-    auto *header = new QWidget(AParent);
-    header->setObjectName(QString::fromLatin1(ADef.Name) + QStringLiteral("Header"));
-    header->setAutoFillBackground(true);
-    QPalette pal = header->palette();
-    pal.setColor(QPalette::Window, QColor(49, 106, 197));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    header->setPalette(pal);
-    auto *layout = new QHBoxLayout(header);
-    layout->setContentsMargins(10, 5, 10, 5);
-    auto *title = new QLabel(trMain(ADef.Header), header);
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    title->setFont(f);
-    layout->addWidget(title);
-    layout->addStretch(1);
-    // The link to the program's web site; the site's social page on the picture.
-    auto *link = new QLabel(header);
-    link->setObjectName(QStringLiteral("lblWebLink"));
-    link->setText(QStringLiteral("<a style=\"color:white\" href=\"site\">%1</a>")
-                      .arg(trMain(QT_TRANSLATE_NOOP("TfrmMain", "访问网站"))));
-    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    connect(link, &QLabel::linkActivated, this, [this] { OpenWebLink(QString()); });
-    layout->addWidget(link);
-    auto *picture = new QToolButton(header);
-    picture->setObjectName(QStringLiteral("imgFacebook"));
-    picture->setAutoRaise(true);
-    picture->setIcon(style()->standardIcon(QStyle::SP_DirLinkIcon));
-    picture->setToolTip(trMain(QT_TRANSLATE_NOOP("TfrmMain", "Facebook 页(&G)")).remove(QLatin1Char('&')));
-    connect(picture, &QToolButton::clicked, this, [this] { OpenWebLink(QStringLiteral("/facebook_redirect.php")); });
-    layout->addWidget(picture);
-    return header;
-}
-
-QWidget *TfrmMain::CreatePageToolBar(const TPageDef &ADef, QWidget *AParent)
-{
-    auto *bar = new QToolBar(AParent);
-    bar->setObjectName(QString::fromLatin1(ADef.Name) + QStringLiteral("ToolBar"));
-    bar->setIconSize(QSize(16, 16));
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    for (const char *item : ADef.Toolbar) {
-        const QString text = QString::fromLatin1(item);
-        if (text == QLatin1String("-")) {
-            bar->addSeparator();
-        } else if (text == QLatin1String("@includes")) {
-            auto *button = new QToolButton(bar);
-            button->setObjectName(QStringLiteral("btnIncludes"));
-            button->setText(QStringLiteral("# includes"));
-            button->setPopupMode(QToolButton::InstantPopup);
-            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            FPopupIncludes = new QMenu(button);
-            FPopupIncludes->setObjectName(QStringLiteral("popupIncludes"));
-            connect(FPopupIncludes, &QMenu::aboutToShow, this, &TfrmMain::RebuildIncludesMenu);
-            button->setMenu(FPopupIncludes);
-            bar->addWidget(button);
-        } else if (text == QLatin1String("@newInstall") || text == QLatin1String("@newUninstall")) {
-            const bool install = text == QLatin1String("@newInstall");
-            auto *button = new QToolButton(bar);
-            button->setDefaultAction(Action(install ? QStringLiteral("actNewInstallRun") : QStringLiteral("actNewUninstallRun")));
-            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
-            auto *menu = new QMenu(button);
-            menu->addAction(Action(install ? QStringLiteral("actNewInstallRun") : QStringLiteral("actNewUninstallRun")));
-            menu->addAction(Action(install ? QStringLiteral("actNewInstallDelete") : QStringLiteral("actNewUninstallDelete")));
-            button->setMenu(menu);
-            bar->addWidget(button);
-        } else if (QAction *a = Action(text)) {
-            bar->addAction(a);
-        }
-    }
-    return bar;
 }
 
 QWidget *TfrmMain::CreateScriptPage(QWidget *AParent)
@@ -401,10 +310,9 @@ QWidget *TfrmMain::CreateScriptPage(QWidget *AParent)
     FTabsMain->setShape(QTabBar::RoundedSouth);
     hostLayout->addWidget(FTabsMain);
     // The document follows every change of the script editor, line range by line range.
-    connect(FSynEditInno, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int APosition, int AType, const char *, int, int ALinesAdded, int, int, int, int, int) {
-                ScriptEditorModified(APosition, AType, ALinesAdded);
-            });
+    LinkEditorToDocument(FSynEditInno, this, [this](int APosition, int ALinesAdded) {
+        ScriptEditorModified(APosition, ALinesAdded);
+    });
     connect(FTabsMain, &QTabBar::currentChanged, this, &TfrmMain::TabSelected);
     connect(FTabsMain, &QTabBar::tabCloseRequested, this, [this](int AIndex) { CloseTab(AIndex); });
 
@@ -429,33 +337,41 @@ QWidget *TfrmMain::CreateCodePage(QWidget *AParent)
     FJvImageListBox1->setObjectName(QStringLiteral("JvImageListBox1"));
     FCodeSplitter->setStretchFactor(0, 1);
     FCodeSplitter->setSizes({760, 180});
-    connect(FSynEditPascal, &QsciScintilla::textChanged, this, &TfrmMain::CodeEditorChanged);
+    LinkEditorToDocument(FSynEditPascal, this, [this](int, int) { CodeEditorChanged(); });
     return FCodeSplitter;
 }
 
-QWidget *TfrmMain::CreatePage(const TPageDef &ADef)
+QWidget *TfrmMain::CreateTextPage(const TPageDef &ADef)
 {
     auto *page = new QWidget;
     page->setObjectName(QString::fromLatin1(ADef.Name));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(CreatePageHeader(ADef, page));
-    layout->addWidget(CreatePageToolBar(ADef, page));
-    if (ADef.Id == TPageId::Script) {
-        layout->addWidget(CreateScriptPage(page), 1);
-    } else if (ADef.Id == TPageId::Code) {
-        layout->addWidget(CreateCodePage(page), 1);
-    } else {
-        auto *list = new TEntryListView(ADef.Id, FScript.get(), page);
-        list->setObjectName(QString::fromLatin1(ADef.ListName));
-        connect(list, &TEntryListView::popupRequested, this, [this](const QPoint &APos) { FPopupGrid->popup(APos); });
-        connect(list, &TEntryListView::itemSelectionChanged, this, &TfrmMain::UpdateActionStates);
-        connect(list, &TEntryListView::entryClicked, this, [this](TInnoSectionListItem *AEntry) { LocateEntry(AEntry); });
-        connect(list, &TEntryListView::editRequested, this, [this, id = ADef.Id] { EditPageEntries(id); });
-        layout->addWidget(list, 1);
-        FLists.insert(int(ADef.Id), list);
-    }
+    layout->addWidget(MenuBuilder::CreatePageHeader(
+        ADef, page, [this] { OpenWebLink(QString()); },
+        [this] { OpenWebLink(QStringLiteral("/facebook_redirect.php")); }));
+    layout->addWidget(MenuBuilder::CreateToolBar(
+        page, QString::fromLatin1(ADef.Name) + QStringLiteral("ToolBar"), ADef.Toolbar, *FCommands,
+        [this](QToolBar *ABar, const QString &AMarker) {
+            if (AMarker != QLatin1String("@includes"))
+                return;
+            auto *button = new QToolButton(ABar);
+            button->setObjectName(QStringLiteral("btnIncludes"));
+            button->setText(QStringLiteral("# includes"));
+            button->setPopupMode(QToolButton::InstantPopup);
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            FPopupIncludes = new QMenu(button);
+            FPopupIncludes->setObjectName(QStringLiteral("popupIncludes"));
+            connect(FPopupIncludes, &QMenu::aboutToShow, this, &TfrmMain::RebuildIncludesMenu);
+            button->setMenu(FPopupIncludes);
+            ABar->addWidget(button);
+        }));
+    layout->addWidget(ADef.Id == TPageId::Script ? CreateScriptPage(page) : CreateCodePage(page), 1);
+    auto *menu = new QMenu(page);
+    menu->setObjectName(QString::fromLatin1(ADef.Name) + QStringLiteral("Menu"));
+    FillMenu(menu, ADef.PageMenu);
+    FPageMenus.append(menu);
     return page;
 }
 
@@ -468,7 +384,21 @@ void TfrmMain::CreatePages()
     FPageControl = new QStackedWidget(FMainSplitter);
     FPageControl->setObjectName(QStringLiteral("PageControl"));
     for (const TPageDef &def : PageTable()) {
-        QWidget *page = CreatePage(def);
+        QWidget *page = nullptr;
+        if (def.ListName) {
+            auto *listPage = new TListPage(def.Id, FScript.get(), FCommands);
+            connect(listPage, &TListPage::webLinkClicked, this, [this] { OpenWebLink(QString()); });
+            connect(listPage, &TListPage::pictureClicked, this,
+                    [this] { OpenWebLink(QStringLiteral("/facebook_redirect.php")); });
+            connect(listPage, &TListPage::selectionChanged, this, &TfrmMain::UpdateActionStates);
+            connect(listPage, &TListPage::entryClicked, this, [this](TInnoSectionListItem *AEntry) { LocateEntry(AEntry); });
+            connect(listPage, &TListPage::commandUnavailable, this, &TfrmMain::ShowNotYetAvailable);
+            FListPages.insert(int(def.Id), listPage);
+            FPageMenus.append(listPage->PageMenu());
+            page = listPage;
+        } else {
+            page = CreateTextPage(def);
+        }
         FPages.append(page);
         FPageControl->addWidget(page);
     }
@@ -493,126 +423,39 @@ void TfrmMain::CreatePages()
 // ---------------------------------------------------------------------------
 // Command wiring
 
+void TfrmMain::ReportCommandFailure(const QString &AText)
+{
+    if (FCompileMode)
+        qWarning("%s", qPrintable(AText));
+    else
+        FPrompts->Warning(this, AText);
+}
+
 void TfrmMain::ShowNotYetAvailable()
 {
     FPrompts->Information(this, trMain(QT_TRANSLATE_NOOP("TfrmMain", "此命令在本版本中尚不可用。")));
 }
 
-void TfrmMain::ActOnEditor(const std::function<void(QsciScintilla *)> &AOperation)
+void TfrmMain::ConnectWindowCommands()
 {
-    if (QsciScintilla *editor = ActiveSynEdit())
-        AOperation(editor);
-}
-
-void TfrmMain::ConnectCommands()
-{
-    auto on = [this](const char *AName, auto AHandler) {
-        connect(Action(QString::fromLatin1(AName)), &QAction::triggered, this, AHandler);
-    };
-    on("actNewScript", [this] { NewScript(false); });
-    on("actCloseScript", [this] { NewScript(false); });
-    on("actOpenScript", [this] { DoOpen(); });
-    on("actSaveScript", [this] { DoSave(); });
-    on("actSaveAs", [this] { DoSaveAs(); });
-    on("actExit", [this] { close(); });
-    on("actUndo", [this] {
-        ActOnEditor([this](QsciScintilla *AEditor) {
-            const QSignalBlocker block(AEditor);
-            AEditor->undo();
-        });
-        // The blocked change event is replayed by hand so the document follows.
-        if (ActiveSynEdit() == FSynEditInno)
-            ScriptEditorChanged();
-        else if (ActiveSynEdit() == FSynEditPascal)
-            CodeEditorChanged();
-        UpdateUndoRedo();
-    });
-    on("actRedo", [this] {
-        ActOnEditor([](QsciScintilla *AEditor) {
-            const QSignalBlocker block(AEditor);
-            AEditor->redo();
-        });
-        if (ActiveSynEdit() == FSynEditInno)
-            ScriptEditorChanged();
-        else if (ActiveSynEdit() == FSynEditPascal)
-            CodeEditorChanged();
-        UpdateUndoRedo();
-    });
-    on("actCut", [this] {
-        ActOnEditor([](QsciScintilla *AEditor) { AEditor->cut(); });
-        UpdateActionStates();
-    });
-    on("actCopy", [this] {
-        ActOnEditor([](QsciScintilla *AEditor) { AEditor->copy(); });
-        UpdateClipboardActions();
-    });
-    on("actPaste", [this] {
-        ActOnEditor([](QsciScintilla *AEditor) {
-            // The status handler stays quiet while the text comes in.
-            const QSignalBlocker block(AEditor);
-            AEditor->paste();
-        });
-        if (QsciScintilla *editor = ActiveSynEdit(); editor == FSynEditInno)
-            ScriptEditorChanged();
-        else if (editor == FSynEditPascal)
-            CodeEditorChanged();
-        UpdateActionStates();
-    });
-    on("actSelectAll", [this] {
-        if (QsciScintilla *editor = ActiveSynEdit())
-            editor->selectAll();
-        else if (TEntryListView *list = ActiveListView())
-            list->selectAll();
-        UpdateActionStates();
-    });
-    on("actOpenInclude", [this] {
-        QsciScintilla *editor = ActiveSynEdit();
-        if (!editor)
-            return;
-        int line = 0, index = 0;
-        editor->getCursorPosition(&line, &index);
-        // The number is looked up in the document's lines, whichever tab is shown.
-        OpenIncludeFile(FScript->IncludesFileFromLine(line + 1));
-    });
-    on("actAbout", [this] { ShowAbout(); });
-    on("actVisitWebsite", [this] { OpenWebLink(QString()); });
-    on("actFacebook", [this] { OpenWebLink(QStringLiteral("/facebook_redirect.php")); });
-    on("actISXKB", [this] { OpenWebLink(QStringLiteral("/isxkb/index.php"), QStringLiteral("title=Main_Page")); });
-
-    // Commands whose behaviour comes with later work: they exist with caption, shortcut
-    // and state, and say so when chosen.
-    static const char *const later[] = {
-        "actFind", "actFindNext", "actReplace", "actGotoLine", "actPreferences", "actUseRelativePaths",
-        "actInsertFiles", "actCreateUninstallIcon", "actCreateInternetShortcut", "actCompile", "actCompileAndRun",
-        "actRunSetup", "actOpenInInnoSetup", "actLogFile", "actVerifyFiles", "actSetupSettings", "actWizard",
-        "actOpenInnoSetup", "actSignTools", "actInnoSetupHelp", "actISPPHelp", "actInnoToolsHelp",
-        "actCheckUpdate", "actDeleteEntries", "actLocate", "actMoveUp", "actMoveDown", "actInsertGuid",
-        "actEditorOptions", "actHighlightInno", "actHighlightPascal", "actBlockIndent", "actBlockUnindent",
-        "actMsgBox", "actComment", "actAddFile", "actCreateDir", "actEditFiles", "actConvertToRelative",
-        "actConvertToAbsolute", "actOpenSourceFolder", "actNewIcon", "actEditIcon", "actNewIni", "actEditIni",
-        "actImportIni", "actNewRegistry", "actEditRegistry", "actNewInstallRun", "actNewInstallDelete",
-        "actEditInstallAction", "actNewUninstallRun", "actNewUninstallDelete", "actEditUninstallAction",
-        "actNewMessage", "actEditMessage", "actNewCustomMessage", "actEditCustomMessage", "actNewType",
-        "actEditType", "actNewComponent", "actEditComponent", "actNewTask", "actEditTask", "actNewLanguage",
-        "actEditLanguage", "actNewPreCompile", "actEditPreCompile", "actNewPostCompile", "actEditPostCompile",
-    };
-    for (const char *name : later) {
-        QAction *a = Action(QString::fromLatin1(name));
-        a->setProperty("pendingHandler", true);
-        connect(a, &QAction::triggered, this, [this, a] {
-            // A later handler connected to the action takes over; this one then stays quiet.
-            if (a->property("pendingHandler").toBool())
-                ShowNotYetAvailable();
-        });
-    }
-    ConnectTextCommands();
-    ConnectBuildCommands();
-}
-
-void TfrmMain::SetActionEnabled(const char *AName, bool AEnabled)
-{
-    if (QAction *a = Action(QString::fromLatin1(AName)))
-        a->setEnabled(AEnabled);
+    using enum TCommandId;
+    TCommandSet &c = *FCommands;
+    c.Bind(actExit, [this] { close(); });
+    c.Bind(actAbout, [this] { ShowAbout(); });
+    c.Bind(actVisitWebsite, [this] { OpenWebLink(QString()); });
+    c.Bind(actFacebook, [this] { OpenWebLink(QStringLiteral("/facebook_redirect.php")); });
+    c.Bind(actISXKB, [this] { OpenWebLink(QStringLiteral("/isxkb/index.php"), QStringLiteral("title=Main_Page")); });
+    // Select all acts on the text of a text page and on the rows of a list page.
+    c.Bind(
+        actSelectAll,
+        [this] {
+            if (QsciScintilla *editor = ActiveSynEdit())
+                editor->selectAll();
+            else if (TEntryListView *list = ActiveListView())
+                list->selectAll();
+            UpdateActionStates();
+        },
+        [this] { return ActiveSynEdit() || ActiveListView(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -644,7 +487,8 @@ void TfrmMain::DoShow()
     RebuildRecentMenu();
     ApplyListFontSize();
     ApplyTabPosition();
-    SetActionEnabled("actInnoToolsHelp", !EnvironmentPaths::GetInnoToolsDir().isEmpty());
+    FInnoToolsFound = !EnvironmentPaths::GetInnoToolsDir().isEmpty();
+    UpdateActionStates();
 
     if (!FArguments.isEmpty() && QFileInfo(FArguments.at(0)).isFile()) {
         OpenScript(FArguments.at(0));
@@ -690,12 +534,39 @@ void TfrmMain::closeEvent(QCloseEvent *AEvent)
     AEvent->accept();
 }
 
+void TfrmMain::FitToScreen(const QSize &AWanted)
+{
+    // The first placement (and a restored one from a larger screen or scaling) must leave
+    // the whole window, status bar included, on the screen.
+    QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) {
+        resize(AWanted);
+        return;
+    }
+    const QRect avail = s->availableGeometry();
+    const QMargins frame = frameGeometry().isValid() && frameGeometry() != geometry()
+                               ? QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                                          frameGeometry().right() - geometry().right(),
+                                          frameGeometry().bottom() - geometry().bottom())
+                               : QMargins(8, 32, 8, 8);
+    const QSize room = avail.size().shrunkBy(frame);
+    resize(AWanted.boundedTo(room).expandedTo(QSize(200, 150)));
+    QRect g = geometry();
+    if (!avail.contains(g)) {
+        g.moveTopLeft(QPoint(qBound(avail.left() + frame.left(), g.left(), qMax(avail.left() + frame.left(), avail.right() - frame.right() - g.width())),
+                             qBound(avail.top() + frame.top(), g.top(), qMax(avail.top() + frame.top(), avail.bottom() - frame.bottom() - g.height()))));
+        move(g.topLeft() - QPoint(frame.left(), frame.top()));
+    }
+}
+
 void TfrmMain::RestorePlacement()
 {
     QSettings forms(FormsFile(), QSettings::IniFormat);
     forms.beginGroup(QStringLiteral("frmMain"));
-    if (forms.contains(QStringLiteral("Geometry")))
+    if (forms.contains(QStringLiteral("Geometry"))) {
         restoreGeometry(forms.value(QStringLiteral("Geometry")).toByteArray());
+        FitToScreen(size());
+    }
     if (forms.value(QStringLiteral("Maximized"), false).toBool())
         setWindowState(windowState() | Qt::WindowMaximized);
     const int navWidth = forms.value(QStringLiteral("pnlNavBar.Width"), 0).toInt();
@@ -749,12 +620,7 @@ void TfrmMain::UpdateStatusBar()
 void TfrmMain::TimerTick()
 {
     FTimer1->stop();
-    if (FRebuildSections)
-        RebuildSectionsNavigator();
-    if (FRebuildFunctions) {
-        if (QsciScintilla *editor = ActiveSynEdit())
-            RebuildRoutinesNavigator(editor, editor == FSynEditPascal ? FJvImageListBox1 : FListInnoCodeFunctions);
-    }
+    StartNavigatorScan();
     FTimer1->setInterval(1000);
     FTimer1->start();
 }
@@ -776,7 +642,13 @@ TPageId TfrmMain::ActivePage() const
 
 TEntryListView *TfrmMain::ListOfPage(TPageId APage) const
 {
-    return FLists.value(int(APage));
+    TListPage *page = ListPage(APage);
+    return page ? page->ListView() : nullptr;
+}
+
+QMenu *TfrmMain::PopupGrid() const
+{
+    return FPageMenus.value(int(ActivePage()));
 }
 
 TEntryListView *TfrmMain::ActiveListView() const
@@ -908,8 +780,9 @@ void TfrmMain::PostIncludeChanged()
 
 void TfrmMain::RebuildPageMenus()
 {
-    BuildPageMenu(FPopupGrid);
-    BuildPageMenu(FMenuDynamic);
+    // The menu bar's page menu lends the active page's items; submenus stay with the page.
+    FMenuDynamic->clear();
+    FMenuDynamic->addActions(PopupGrid()->actions());
     FMenuDynamic->setTitle(trMain(PageDef(ActivePage()).Caption));
 }
 
@@ -939,80 +812,25 @@ void TfrmMain::SetOutputExe(const QStringList &AFiles)
 
 void TfrmMain::UpdateClipboardActions()
 {
-    QsciScintilla *editor = ActiveSynEdit();
-    const bool sel = editor && editor->hasSelectedText();
-    SetActionEnabled("actCut", sel);
-    SetActionEnabled("actCopy", sel);
-    const QMimeData *data = QApplication::clipboard()->mimeData();
-    SetActionEnabled("actPaste", data && data->hasText());
+    for (TCommandId id : {TCommandId::actCut, TCommandId::actCopy, TCommandId::actPaste})
+        FCommands->UpdateState(id);
 }
 
 void TfrmMain::UpdateActionStates()
 {
     if (FUpdating > 0)
         return;
-    const TPageId page = ActivePage();
-    QsciScintilla *editor = ActiveSynEdit();
-    TEntryListView *list = ActiveListView();
-    auto hasSelection = [](TEntryListView *AList) { return AList && AList->HasSelection(); };
-    bool selection = false;
-    if (list)
-        selection = hasSelection(list);
-    else if (editor)
-        selection = editor->hasSelectedText();
-
-    SetActionEnabled("actSaveScript", FScript->Changed() || ActiveIncludeChanged());
-
-    // Each page's edit command follows its own list, whatever page is active.
-    static const QList<QPair<TPageId, const char *>> editCommands = {
-        {TPageId::Files, "actEditFiles"},
-        {TPageId::Files, "actOpenSourceFolder"},
-        {TPageId::Icons, "actEditIcon"},
-        {TPageId::IniFiles, "actEditIni"},
-        {TPageId::Registry, "actEditRegistry"},
-        {TPageId::InstallActions, "actEditInstallAction"},
-        {TPageId::UninstallActions, "actEditUninstallAction"},
-        {TPageId::Messages, "actEditMessage"},
-        {TPageId::CustomMessages, "actEditCustomMessage"},
-        {TPageId::Types, "actEditType"},
-        {TPageId::Components, "actEditComponent"},
-        {TPageId::Tasks, "actEditTask"},
-        {TPageId::Languages, "actEditLanguage"},
-        {TPageId::PreCompile, "actEditPreCompile"},
-        {TPageId::PostCompile, "actEditPostCompile"},
-    };
-    for (const auto &c : editCommands)
-        SetActionEnabled(c.second, hasSelection(ListOfPage(c.first)));
-
-    SetActionEnabled("actDeleteEntries", selection && list);
-    for (const char *name : {"actMoveUp", "actMoveDown", "actCut", "actCopy", "actLocate"})
-        SetActionEnabled(name, selection);
-    const QMimeData *data = QApplication::clipboard()->mimeData();
-    SetActionEnabled("actPaste", data && data->hasText());
-    SetActionEnabled("actRunSetup", !FOutputExeFilename.isEmpty());
-    for (const char *name : {"actMsgBox", "actBlockIndent", "actBlockUnindent"})
-        SetActionEnabled(name, page == TPageId::Code);
-    for (const char *name : {"actFind", "actFindNext", "actReplace"})
-        SetActionEnabled(name, editor != nullptr);
-    QAction *relative = Action(QStringLiteral("actUseRelativePaths"));
-    relative->setEnabled(!FScript->Filename().isEmpty() && QFileInfo(FScript->Filename()).isFile());
+    FCommands->UpdateStates();
+    QAction *relative = Action(TCommandId::actUseRelativePaths);
     relative->setChecked(FScript->GetScriptValue(QStringLiteral("userelativepaths")).trimmed().toLower()
                          == QLatin1String("true"));
-    UpdateUndoRedo();
     UpdateStatusBar();
 }
 
 void TfrmMain::UpdateUndoRedo()
 {
-    QsciScintilla *editor = ActiveSynEdit();
-    SetActionEnabled("actUndo", editor && editor->isUndoAvailable());
-    SetActionEnabled("actRedo", editor && editor->isRedoAvailable());
-}
-
-void TfrmMain::BuildPageMenu(QMenu *AMenu)
-{
-    AMenu->clear();
-    FillMenu(AMenu, PageDef(ActivePage()).PageMenu);
+    FCommands->UpdateState(TCommandId::actUndo);
+    FCommands->UpdateState(TCommandId::actRedo);
 }
 
 // ---------------------------------------------------------------------------
@@ -1047,8 +865,10 @@ void TfrmMain::ApplyEditorSettings(QsciScintilla *AEditor)
     // With a lexer the editor leaves its widget font alone; keep it telling the text font.
     AEditor->QWidget::setFont(font);
     AEditor->setMarginsFont(font);
-    AEditor->setMarginWidth(0, QStringLiteral("000000"));
     AttachTextHandlers(AEditor);
+    // The margin's width follows the font just set.
+    AEditor->setProperty("sarvelMarginDigits", 0);
+    SizeLineNumberMargin(AEditor);
     if (auto *lexer = qobject_cast<TTextLexer *>(AEditor->lexer())) {
         // The lexer paints every style's background, so it takes the editor's colour.
         lexer->SetBaseFont(font);
@@ -1092,8 +912,8 @@ void TfrmMain::LoadHighlighters()
 
 void TfrmMain::ApplyListFontSize()
 {
-    for (TEntryListView *list : std::as_const(FLists))
-        list->SetListFontSize(qMax(1, FPreferences->ListViewFontSize()));
+    for (TListPage *page : std::as_const(FListPages))
+        page->ListView()->SetListFontSize(qMax(1, FPreferences->ListViewFontSize()));
 }
 
 void TfrmMain::ApplyTabPosition()
@@ -1164,8 +984,11 @@ QString TfrmMain::WebSite() const
 void TfrmMain::OpenWebLink(const QString &APath, const QString &AQuery)
 {
     QUrl url(WebSite());
-    if (!url.isValid() || url.scheme().isEmpty())
+    if (!url.isValid() || url.scheme().isEmpty()) {
+        ReportCommandFailure(trMain(QT_TRANSLATE_NOOP("TfrmMain", "网站地址“%1”无效。请在 settings.ini 的 web_site 中填写以 https:// 开头的地址。"))
+                                 .arg(WebSite()));
         return;
+    }
     if (!APath.isEmpty()) {
         QString path = url.path();
         if (path.endsWith(QLatin1Char('/')))
@@ -1174,7 +997,9 @@ void TfrmMain::OpenWebLink(const QString &APath, const QString &AQuery)
     }
     if (!AQuery.isEmpty())
         url.setQuery(AQuery);
-    QDesktopServices::openUrl(url);
+    if (!QDesktopServices::openUrl(url))
+        ReportCommandFailure(trMain(QT_TRANSLATE_NOOP("TfrmMain", "无法打开网址 %1。\r\n\r\n请安装一个网页浏览器（或设置默认浏览器），或把网址复制到浏览器中打开。"))
+                                 .arg(url.toString()));
 }
 
 void TfrmMain::ApplyAnsiCodePage()
@@ -1206,18 +1031,6 @@ void TfrmMain::LocateEntry(TInnoSectionListItem *AEntry)
         }
     }
     UpdateActionStates();
-}
-
-void TfrmMain::EditPageEntries(TPageId APage)
-{
-    // Double click and Enter run the page's edit command.
-    // The page's edit command is the first "actEdit..." of its toolbar.
-    for (const char *name : PageDef(APage).Toolbar)
-        if (QByteArray(name).startsWith("actEdit") && !QByteArray(name).startsWith("actEditor")) {
-            if (QAction *a = Action(QString::fromLatin1(name)); a && a->isEnabled())
-                a->trigger();
-            return;
-        }
 }
 
 void TfrmMain::GetSelectedEntries(TEntryListView *AList, QList<TInnoSectionListItem *> &AEntries)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -8,7 +9,9 @@
 #include <functional>
 #include <memory>
 
+#include "Commands.h"
 #include "MainServices.h"
+#include "Shell.h"
 #include "TextSearch.h"
 #include "WorkspaceTables.h"
 
@@ -34,6 +37,8 @@ class TInnoIncludeFileList;
 class TInnoPreferences;
 class TInnoScript;
 class TEntryListView;
+class TListPage;
+struct TNavigatorScanResult;
 class TInnoSectionListItem;
 struct TCompileWindowLinks;
 class TNavBar;
@@ -65,9 +70,13 @@ public:
     QTabBar *TabsMain() const { return FTabsMain; }
     TNavBar *NavBar() const { return FNavBar; }
     const QList<TNavButton *> &BevelButtons() const { return FBevelButtons; }
-    QAction *Action(const QString &AName) const { return FActions.value(AName); }
+    TCommandSet *Commands() const { return FCommands; }
+    QAction *Action(TCommandId AId) const { return FCommands->Action(AId); }
+    // By object name ("actCompile"), for tests.
+    QAction *Action(const QString &AName) const { return FCommands->Action(AName); }
     QMenu *MenuDynamic() const { return FMenuDynamic; }
-    QMenu *PopupGrid() const { return FPopupGrid; }
+    // The active page's menu, also its context menu.
+    QMenu *PopupGrid() const;
     QMenu *MenuRecent() const { return FMenuRecent; }
     QMenu *PopupIncludes() const { return FPopupIncludes; }
     TInnoBaseServices *BaseServices() const { return FBaseServices; }
@@ -75,6 +84,8 @@ public:
     QString StatusText(int APanel) const;
     TPageId ActivePage() const;
     TEntryListView *ListOfPage(TPageId APage) const;
+    TListPage *ListPage(TPageId APage) const { return FListPages.value(int(APage)); }
+    TListPage *ActiveListPage() const { return ListPage(ActivePage()); }
     bool IsCompileMode() const { return FCompileMode; }
     bool RebuildSectionsFlag() const { return FRebuildSections; }
     bool RebuildFunctionsFlag() const { return FRebuildFunctions; }
@@ -114,7 +125,6 @@ public:
     void LoadHighlighters();
     void ApplyListFontSize();
     void ApplyTabPosition();
-    void BuildPageMenu(QMenu *AMenu);
     void ShowAbout();
     void OpenWebLink(const QString &APath, const QString &AQuery = QString());
     // One Ctrl+wheel step over an editor: up or down by one point within 6..20, saved at once.
@@ -130,7 +140,6 @@ public:
     void RefreshActiveSectionList();
     // Puts the script editor's caret on an entry's line (a click on a list row).
     void LocateEntry(TInnoSectionListItem *AEntry);
-    void EditPageEntries(TPageId APage);
 
     // Documents and include files.
     bool QuerySaveChanges();
@@ -161,8 +170,6 @@ public:
     void ReloadScriptEditor();
 
     // Navigators, [Code] lookups and text commands on the active editor.
-    void RebuildSectionsNavigator();
-    void RebuildRoutinesNavigator(QsciScintilla *AEditor, QListWidget *ANavigator);
     // The routine headers of ALines (1-based lines).
     static void ListCodeRoutines(const QStringList &ALines, TNamedLineList &AList, bool AFunctions, bool AProcedures);
     void NavigatorItemClicked(QListWidget *ANavigator, QListWidgetItem *AItem);
@@ -189,6 +196,8 @@ public:
     void OpenInInnoSetup();
     void OpenInnoSetup();
     void RunWizard();
+    // Opens a help file of the compiler; says why when it cannot.
+    void OpenHelpFile(const QString &AFile);
     // The preferences' compiler folder with a trailing separator.
     QString CompilerFolder() const;
 
@@ -202,38 +211,47 @@ protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
-    void CreateActions();
+    void CreateCommands();
     void CreateMenus();
     void CreateToolBar();
     void CreatePages();
-    QWidget *CreatePage(const TPageDef &ADef);
-    QWidget *CreatePageHeader(const TPageDef &ADef, QWidget *AParent);
-    QWidget *CreatePageToolBar(const TPageDef &ADef, QWidget *AParent);
+    QWidget *CreateTextPage(const TPageDef &ADef);
     QWidget *CreateScriptPage(QWidget *AParent);
     QWidget *CreateCodePage(QWidget *AParent);
     void CreateStatusBar();
-    void FillMenu(QMenu *AMenu, const QList<const char *> &AItems);
+    void FillMenu(QMenu *AMenu, const TMenuLayout &ALayout);
+    void FillMenuMarker(QMenu *AMenu, const QString &AMarker);
     QMenu *CreateSetupPagesMenu(QWidget *AParent);
-    void ConnectCommands();
+    // Each room binds its own commands, with their enabled states beside them.
+    void ConnectWindowCommands();
+    void ConnectDocumentCommands();
     void ConnectBuildCommands();
     TCompileWindowLinks CompileLinks();
     void DoShow();
     void TimerTick();
+    // Scans the active editor's lines for the navigators off the user-interface thread.
+    void StartNavigatorScan();
+    void NavigatorScanDone();
     void RestorePlacement();
+    // Sizes the window to AWanted within the screen's free area, and moves it onto it.
+    void FitToScreen(const QSize &AWanted);
+    // Sizes the line-number margin to the editor's line count.
+    void SizeLineNumberMargin(QsciScintilla *AEditor);
     void SavePlacement();
     void ScriptEditorChanged();
-    void ScriptEditorModified(int APosition, int AModificationType, int ALinesAdded);
+    void ScriptEditorModified(int APosition, int ALinesAdded);
     void ScriptEditorChangeDone();
     void CodeEditorChanged();
     void TabSelected(int AIndex);
     void ReloadDocument();
     bool LoadDocument(const QString &AFileName);
+    // Saves every open include; false on a failure (AError set) or when the user
+    // declined to overwrite a lossily read one (AError empty).
     bool SaveIncludes(QString *AError);
     bool SaveDocumentTo(const QString &AFileName);
     bool ConfirmOverwriteLossy(const QString &AFileName);
     void EditorKeyPressed(QsciScintilla *AEditor, QKeyEvent *AEvent, bool &AHandled);
     void UpdateClipboardActions();
-    void ActOnEditor(const std::function<void(QsciScintilla *)> &AOperation);
     void ConnectTextCommands();
     void AttachTextHandlers(QsciScintilla *AEditor);
     void EditorCharAdded(QsciScintilla *AEditor, int ACharacter);
@@ -245,7 +263,11 @@ private:
     void ApplicationActivated();
     void ApplyAnsiCodePage();
     void ReportError(const QString &AText);
-    void SetActionEnabled(const char *AName, bool AEnabled);
+    // Tells the user why a command could not do its job and what would make it work.
+    void ReportCommandFailure(const QString &AText);
+    // The compiler's IDE in the compiler folder; false (said) when it is not there.
+    bool FindCompilerIde(QString &AIde);
+    void ReportStart(const Platform::RunResult &AResult);
     bool IsEditorWidget(QWidget *AWidget) const;
 
     // Fields, in the order the window keeps them.
@@ -265,11 +287,13 @@ private:
     std::unique_ptr<TUserPrompts> FPrompts;
     std::function<void(bool)> FCommandLineBuild;
     TInnoBaseServices *FBaseServices = nullptr;
-    QHash<QString, QAction *> FActions;
+    TCommandSet *FCommands = nullptr;
     TNavBar *FNavBar = nullptr;
     QStackedWidget *FPageControl = nullptr;
     QList<QWidget *> FPages;
-    QHash<int, TEntryListView *> FLists;
+    QHash<int, TListPage *> FListPages;
+    // The page menus, one per page in page order, built once.
+    QList<QMenu *> FPageMenus;
     QsciScintilla *FSynEditInno = nullptr;
     QsciScintilla *FSynEditPascal = nullptr;
     TPascalLexer *FPascalLexer = nullptr;
@@ -285,15 +309,17 @@ private:
     QSplitter *FCodeSplitter = nullptr;
     QSplitter *FMainSplitter = nullptr;
     QMenu *FMenuDynamic = nullptr;
-    QMenu *FPopupGrid = nullptr;
     QMenu *FMenuRecent = nullptr;
     QMenu *FPopupIncludes = nullptr;
     QList<QLabel *> FStatusPanels;
     QTimer *FTimer1 = nullptr;
+    using TNavigatorScanResultPtr = std::shared_ptr<const TNavigatorScanResult>;
+    QFutureWatcher<TNavigatorScanResultPtr> *FNavigatorScan = nullptr;
     bool FFirstShown = false;
     bool FCompileMode = false;
     bool FPlacementActive = true;
     bool FEndWithoutSaving = false;
     bool FCheckingExternal = false;
     bool FClosingTab = false;
+    bool FInnoToolsFound = false;
 };

@@ -3,8 +3,9 @@
 // The tables the main window is built from: commands, menus, pages, page toolbars and
 // page menus. One table each, one loop each.
 
+#include "Commands.h"
+
 #include <QList>
-#include <QStyle>
 
 // The sixteen pages in page-control order.
 enum class TPageId {
@@ -27,24 +28,26 @@ enum class TPageId {
 };
 constexpr int CPageCount = 16;
 
-struct TCommandDef
+// One item of a menu or toolbar layout: a command, or a text: "-" for a separator,
+// ">Caption" ... "<" for a submenu, or a marker the builder fills in ("@recent" the recent
+// files submenu, "@setup" the setup pages submenu, "@sections" the section commands,
+// "@includes" the include files button, "@new" the drop-down button of a page's new
+// commands).
+struct TMenuItem
 {
-    const char *Name;      // action object name, "actCompile"
-    const char *Caption;   // menu caption with access key
-    const char *Shortcut;  // QKeySequence portable text, or nullptr
-    int Icon;              // QStyle::StandardPixmap, or -1
+    TMenuItem(TCommandId ACommand) : Command(ACommand) {}
+    TMenuItem(const char *AText) : Text(AText) {}
+    bool IsCommand() const { return Text == nullptr; }
+    TCommandId Command = TCommandId::Count;
+    const char *Text = nullptr;
 };
+using TMenuLayout = QList<TMenuItem>;
 
-// Every command of the main window.
-const QList<TCommandDef> &CommandTable();
-
-// One item of a menu layout: an action name, "-" for a separator, "@recent" for the recent
-// files submenu, "@setup" for the setup pages submenu, or ">Caption" ... "<" for a submenu.
 struct TMenuDef
 {
     const char *Caption;
     const char *ObjectName;
-    QList<const char *> Items;
+    TMenuLayout Items;
 };
 const QList<TMenuDef> &MainMenuTable();
 
@@ -66,8 +69,12 @@ struct TPageDef
     const char *ListName;      // nullptr for the text pages
     bool MultiSelect;
     QList<TColumnDef> Columns; // after the 24 pixel icon column
-    QList<const char *> Toolbar;   // page toolbar: action names, "-" separators, "@includes"
-    QList<const char *> PageMenu;  // page menu and grid context menu (TMenuDef item syntax)
+    TMenuLayout Toolbar;       // page toolbar
+    TMenuLayout PageMenu;      // page menu and grid context menu
+    // The list page's own commands: its new commands (the first is the default one,
+    // run by a double click on no row) and its edit command. None on the text pages.
+    QList<TCommandId> NewCommands;
+    TCommandId EditCommand = TCommandId::Count;
 };
 const QList<TPageDef> &PageTable();
 const TPageDef &PageDef(TPageId AId);

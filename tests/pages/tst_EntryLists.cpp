@@ -3,7 +3,7 @@
 #include "EntryListView.h"
 #include "FileIcons.h"
 #include "InnoScript.h"
-#include "SectionPage.h"
+#include "ListPage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -528,7 +528,7 @@ void TestEntryLists::screenshots()
     const QString OutDir = QStringLiteral(SARVEL_BINARY_DIR "/screenshots");
     QVERIFY(QDir().mkpath(OutDir));
     for (TPageId Page : ListPages()) {
-        TSectionPage P(Page, &Doc);
+        TListPage P(Page, &Doc, nullptr);
         P.resize(900, 320);
         P.Refresh();
         P.show();

@@ -71,9 +71,12 @@ void TestMainBuild::openInInnoSetupAsksToSaveFirst()
     w.Main->SynEditInno()->setText(QStringLiteral("[Setup]\nAppName=x\n"));
     QVERIFY(w.Main->SelectedScript()->Changed());
 
-    // Without the compiler's IDE nothing happens.
+    // Without the compiler's IDE the command says so and what to do.
     w.Main->OpenInInnoSetup();
     QVERIFY(w.Prompts->Infos.isEmpty());
+    QCOMPARE(w.Prompts->Warnings.size(), 1);
+    QVERIFY(w.Prompts->Warnings.first().contains(QStringLiteral("Compil32.exe")));
+    QVERIFY(w.Prompts->Warnings.first().contains(QStringLiteral("参数选择")));
 
     QFile ide(compiler.path() + QStringLiteral("/Compil32.exe"));
     QVERIFY(ide.open(QIODevice::WriteOnly));

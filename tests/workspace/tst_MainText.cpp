@@ -331,9 +331,10 @@ void TestMainText::codePageCommands()
 {
     TWindow w;
     // The text commands have their handlers; none says it is not available.
-    for (const char *name : {"actFind", "actFindNext", "actReplace", "actGotoLine", "actInsertGuid", "actBlockIndent",
-                             "actBlockUnindent", "actComment"})
-        QVERIFY2(!w.Main->Action(QString::fromLatin1(name))->property("pendingHandler").toBool(), name);
+    using enum TCommandId;
+    for (TCommandId id : {actFind, actFindNext, actReplace, actGotoLine, actInsertGuid, actBlockIndent, actBlockUnindent,
+                          actComment})
+        QVERIFY2(w.Main->Commands()->IsBound(id), CommandDef(id).Name);
     w.Main->Preferences()->SetTabIndent(4);
     w.ShowPage(TPageId::Code);
     QsciScintilla *code = w.Code();

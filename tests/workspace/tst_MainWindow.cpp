@@ -257,13 +257,13 @@ void TestMainWindow::pageMenusFollowThePage()
     QVERIFY(experts);
     QCOMPARE(captions(experts), QStringList{QStringLiteral("消息框(&M)")});
     QVERIFY(!captions(w.Main->PopupGrid()).contains(QStringLiteral("打开 #Include 文件(&I)")));
-    QVERIFY(w.Main->Action(QStringLiteral("actMsgBox"))->isEnabled());
+    QVERIFY(w.Main->Action(QStringLiteral("actBlockIndent"))->isEnabled());
 
     w.Main->SelectNavTag(1);
     QCoreApplication::processEvents();
     QCOMPARE(w.Main->MenuDynamic()->title(), QStringLiteral("Inno 脚本(&I)"));
     QVERIFY(captions(w.Main->PopupGrid()).contains(QStringLiteral("打开 #Include 文件(&I)")));
-    QVERIFY(!w.Main->Action(QStringLiteral("actMsgBox"))->isEnabled());
+    QVERIFY(!w.Main->Action(QStringLiteral("actBlockIndent"))->isEnabled());
 
     // A list page: the edit group, its new command, its edit command and the tail group.
     w.Main->SelectNavTag(8);
@@ -303,7 +303,7 @@ void TestMainWindow::placementKeptInFormsIni()
     {
         TWindow w({});
         w.Show();
-        w.Main->resize(913, 641);
+        w.Main->resize(713, 541);
         QCoreApplication::processEvents();
         w.Main->close();
     }
@@ -313,7 +313,7 @@ void TestMainWindow::placementKeptInFormsIni()
                             "listInnoSections.Height"})
         QVERIFY2(forms.contains(QString::fromLatin1(key)), key);
     TWindow again({});
-    QCOMPARE(again.Main->size(), QSize(913, 641));
+    QCOMPARE(again.Main->size(), QSize(713, 541));
 }
 
 void TestMainWindow::timerFirstTickThenEverySecond()

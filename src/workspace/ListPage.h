@@ -1,0 +1,64 @@
+// A list page: one section page of the window with everything that page is - its
+// header, toolbar and entry list, its page menu, and its own commands (the new and
+// edit commands of the page table, with the editors they open). The main window
+// composes the pages and hands the shared list commands to the active one.
+#pragma once
+
+#include "EntryListView.h"
+#include "WorkspaceTables.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+
+class QMenu;
+class QToolBar;
+class QVBoxLayout;
+class TCommandSet;
+class TInnoScript;
+
+class TListPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // APage must be a list page. Without ACommands (a page shown on its own) there is
+    // no toolbar, page menu or command.
+    TListPage(TPageId APage, TInnoScript *AScript, TCommandSet *ACommands, QWidget *AParent = nullptr);
+
+    TPageId Page() const { return FPage; }
+    const TPageDef &Def() const { return PageDef(FPage); }
+    TEntryListView *ListView() const { return FList; }
+    QToolBar *ToolBar() const { return FToolBar; }
+    // The page menu, also the list's context menu; owned by the page, built once.
+    QMenu *PageMenu() const { return FPageMenu; }
+
+    // The editor that one of the page's new or edit commands opens. Until a command has
+    // one it stays unbound (disabled, saying so). Binds the command.
+    using TEditorFunction = std::function<void(TListPage *APage)>;
+    void SetEditor(TCommandId ACommand, TEditorFunction AEditor);
+
+    void Refresh() { FList->Refresh(); }
+    bool HasSelection() const { return FList->HasSelection(); }
+    void GetSelectedEntries(QList<TInnoSectionListItem *> &AList) { FList->GetSelectedEntries(AList); }
+    // A double click or Enter: the edit command with a selection, otherwise the first new command.
+    void Activate();
+
+Q_SIGNALS:
+    void webLinkClicked();
+    void pictureClicked();
+    // The user asked for a command that has no editor yet.
+    void commandUnavailable();
+    void entryClicked(TInnoSectionListItem *AEntry);
+    void selectionChanged();
+
+private:
+    void RunCommand(TCommandId ACommand);
+
+    TPageId FPage;
+    TCommandSet *FCommands = nullptr;
+    QVBoxLayout *FLayout = nullptr;
+    QToolBar *FToolBar = nullptr;
+    QMenu *FPageMenu = nullptr;
+    TEntryListView *FList = nullptr;
+};

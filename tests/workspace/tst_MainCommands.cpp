@@ -1,0 +1,399 @@
+// The window's commands and pages: bindings and states, keys pressed in a focused editor,
+// the one path from every editor to its document, page menus and list activation, and
+// the commands that cannot do their job saying why.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QScreen>
+#include <QTabBar>
+#include <QtTest>
+
+#include <Qsci/qsciscintilla.h>
+
+#include "EntryListView.h"
+#include "IncludeFile.h"
+#include "InnoPreferences.h"
+#include "InnoScript.h"
+#include "ListPage.h"
+#include "MainWindow.h"
+#include "TestPrompts.h"
+
+namespace {
+
+QString writeFile(const QString &APath, const QByteArray &ABytes)
+{
+    QFile f(APath);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(ABytes);
+    return APath;
+}
+
+QByteArray readFile(const QString &APath)
+{
+    QFile f(APath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct TWindow
+{
+    std::unique_ptr<TfrmMain> Main;
+    TScriptedPrompts *Prompts = nullptr;
+
+    explicit TWindow(const QStringList &AArgs = {})
+        : Main(std::make_unique<TfrmMain>(AArgs))
+    {
+        auto prompts = std::make_unique<TScriptedPrompts>();
+        Prompts = prompts.get();
+        Main->SetPrompts(std::move(prompts));
+        Main->show();
+        QCoreApplication::processEvents();
+    }
+    ~TWindow()
+    {
+        Main->SelectedScript()->SetChanged(false);
+        for (int i = 0; i < Main->Includes()->Count(); ++i)
+            Main->Includes()->Items(i)->SetChanged(false);
+    }
+    void Focus(QWidget *AWidget)
+    {
+        Main->activateWindow();
+        AWidget->setFocus();
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+class TestMainCommands : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void unboundCommandsAreDisabledAndSaySo();
+    void includeTabCommandsMarkTheInclude_data();
+    void includeTabCommandsMarkTheInclude();
+    void editorKeepsTheWindowsKeys_data();
+    void editorKeepsTheWindowsKeys();
+    void clipboardCommandsFollowPageAndClipboard();
+    void pageMenusDoNotPileUp();
+    void activatingAListWithoutSelection();
+    void silentCommandsSayWhy();
+    void lineNumbersFitAndOpenStartsAtTheTop();
+    void firstWindowFitsTheScreen();
+    void failedIncludeReloadKeepsTheTab();
+    void declinedIncludeOverwriteCancelsClose();
+
+private:
+    QTemporaryDir FDir;
+};
+
+void TestMainCommands::init()
+{
+    ResetDataFolder();
+    QApplication::clipboard()->clear();
+}
+
+void TestMainCommands::unboundCommandsAreDisabledAndSaySo()
+{
+    TWindow w;
+    int unbound = 0;
+    for (const TCommandDef &def : CommandTable()) {
+        QAction *a = w.Main->Action(def.Id);
+        QCOMPARE(a->objectName(), QString::fromLatin1(def.Name));
+        QCOMPARE(w.Main->Action(QString::fromLatin1(def.Name)), a);
+        if (w.Main->Commands()->IsBound(def.Id))
+            continue;
+        ++unbound;
+        QVERIFY2(!a->isEnabled(), def.Name);
+        QCOMPARE(a->toolTip(), TCommandSet::NotAvailableText());
+        // Triggering a disabled command does nothing at all, not even a message box.
+        a->trigger();
+    }
+    QVERIFY(unbound > 0);
+    QVERIFY(w.Prompts->Infos.isEmpty());
+    // The window's own commands are bound where they live.
+    using enum TCommandId;
+    for (TCommandId id : {actNewScript, actSaveScript, actCompile, actUndo, actPaste, actFind, actAbout, actSelectAll})
+        QVERIFY2(w.Main->Commands()->IsBound(id), CommandDef(id).Name);
+}
+
+void TestMainCommands::includeTabCommandsMarkTheInclude_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("paste") << QStringLiteral("actPaste");
+    QTest::newRow("undo") << QStringLiteral("actUndo");
+    QTest::newRow("redo") << QStringLiteral("actRedo");
+    QTest::newRow("cut") << QStringLiteral("actCut");
+}
+
+void TestMainCommands::includeTabCommandsMarkTheInclude()
+{
+    // Edits made by the menu's, toolbar's or context menu's commands in an include tab
+    // reach the include like typing does: Save is enabled, closing asks, Save writes it.
+    QFETCH(QString, command);
+    const QString include = writeFile(FDir.filePath(QStringLiteral("inc.iss")), "Line one\r\nLine two\r\n");
+    const QString main = writeFile(FDir.filePath(QStringLiteral("main.iss")), "#include \"inc.iss\"\r\n[Setup]\r\nAppName=A\r\n");
+    TWindow w({main});
+    w.Main->OpenIncludeFile(QStringLiteral("\"inc.iss\""));
+    QCOMPARE(w.Main->TabsMain()->currentIndex(), 1);
+    TInnoIncludeFile *inc = w.Main->Includes()->Items(0);
+    QsciScintilla *editor = inc->SynEdit();
+    QCOMPARE(w.Main->ActiveSynEdit(), editor);
+
+    if (command != QLatin1String("actPaste")) {
+        // Something to undo, redo or cut, saved so the include starts unchanged.
+        editor->setSelection(0, 0, 0, 4);
+        editor->replaceSelectedText(QStringLiteral("First"));
+        if (command == QLatin1String("actRedo"))
+            editor->undo();
+        editor->setSelection(0, 0, 0, 5);
+        QString error;
+        QVERIFY2(inc->Save(&error), qPrintable(error));
+    } else {
+        QApplication::clipboard()->setText(QStringLiteral("Pasted "));
+        editor->setCursorPosition(1, 0);
+    }
+    QVERIFY(!inc->Changed());
+    w.Main->UpdateActionStates();
+    QAction *action = w.Main->Action(command);
+    QVERIFY2(action->isEnabled(), qPrintable(command));
+    action->trigger();
+    QVERIFY(inc->Changed());
+    QVERIFY(w.Main->Action(QStringLiteral("actSaveScript"))->isEnabled());
+    QVERIFY(w.Main->ChangedFileNames().contains(QStringLiteral("inc.iss")));
+    const QString text = editor->text();
+    w.Main->Action(QStringLiteral("actSaveScript"))->trigger();
+    QCOMPARE(QString::fromUtf8(readFile(include)), text);
+    QVERIFY(!inc->Changed());
+}
+
+void TestMainCommands::editorKeepsTheWindowsKeys_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("typed");      // typed before the keys
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("expected");   // the editor's second line afterwards
+    // Commands of the table whose keys the editor component binds for itself.
+    QTest::newRow("Ctrl+L (locate) does not cut the line")
+        << int(TPageId::Script) << QString() << QKeySequence(QStringLiteral("Ctrl+L")) << QStringLiteral("AppName=abc");
+    QTest::newRow("Ctrl+D (message box) does not duplicate the line")
+        << int(TPageId::Script) << QString() << QKeySequence(QStringLiteral("Ctrl+D")) << QStringLiteral("AppName=abc");
+    QTest::newRow("Ctrl+Shift+U on the script page does not change letter case")
+        << int(TPageId::Script) << QString() << QKeySequence(QStringLiteral("Ctrl+Shift+U"))
+        << QStringLiteral("AppName=abc");
+    QTest::newRow("Ctrl+Shift+U on the code page removes block indentation")
+        << int(TPageId::Code) << QString() << QKeySequence(QStringLiteral("Ctrl+Shift+U")) << QStringLiteral("x := 1;");
+    QTest::newRow("Ctrl+Shift+I on the code page indents the block")
+        << int(TPageId::Code) << QString() << QKeySequence(QStringLiteral("Ctrl+Shift+I"))
+        << QStringLiteral("    x := 1;");
+    // The editor keeps its own text keys, and the document follows them.
+    QTest::newRow("Ctrl+Z undoes typing")
+        << int(TPageId::Script) << QStringLiteral("q") << QKeySequence(QStringLiteral("Ctrl+Z"))
+        << QStringLiteral("AppName=abc");
+}
+
+void TestMainCommands::editorKeepsTheWindowsKeys()
+{
+    QFETCH(int, page);
+    QFETCH(QString, typed);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, expected);
+    const QString file = writeFile(FDir.filePath(QStringLiteral("keys.iss")),
+                                   "[Setup]\r\nAppName=abc\r\n[Code]\r\nbegin\r\n  x := 1;\r\nend;\r\n");
+    TWindow w({file});
+    w.Main->Preferences()->SetTabIndent(2);
+    w.Main->SelectPage(TPageId(page));
+    QCoreApplication::processEvents();
+    QsciScintilla *editor = page == int(TPageId::Code) ? w.Main->SynEditPascal() : w.Main->SynEditInno();
+    w.Focus(editor);
+    QVERIFY(editor->hasFocus());
+    editor->setSelection(1, 0, 1, 3);
+    if (!typed.isEmpty()) {
+        editor->setCursorPosition(1, 0);
+        QTest::keyClicks(editor, typed);
+    }
+    QTest::keySequence(editor, keys);
+    QCoreApplication::processEvents();
+    QCOMPARE(editor->text(1).trimmed().isEmpty() ? QString() : editor->text(1).chopped(2), expected);
+    // The document has every change the keys made.
+    if (page == int(TPageId::Script))
+        QCOMPARE(w.Main->SelectedScript()->Script().Strings(1), expected);
+}
+
+void TestMainCommands::clipboardCommandsFollowPageAndClipboard()
+{
+    TWindow w;
+    w.Main->SynEditInno()->setText(QStringLiteral("[Setup]\r\nAppName=abc\r\n"));
+    QAction *paste = w.Main->Action(TCommandId::actPaste);
+    QAction *cut = w.Main->Action(TCommandId::actCut);
+    QAction *copy = w.Main->Action(TCommandId::actCopy);
+    // Paste follows the clipboard as it changes, with nothing else happening.
+    QApplication::clipboard()->clear();
+    QCoreApplication::processEvents();
+    QVERIFY(!paste->isEnabled());
+    QApplication::clipboard()->setText(QStringLiteral("text"));
+    QCoreApplication::processEvents();
+    QVERIFY(paste->isEnabled());
+    w.Main->SynEditInno()->setSelection(1, 0, 1, 3);
+    QVERIFY(cut->isEnabled());
+    QVERIFY(copy->isEnabled());
+
+    // A list page has no clipboard commands yet: none is enabled, even with rows selected.
+    w.Main->SynEditInno()->setText(QStringLiteral("[Types]\r\nName: full; Description: Full\r\n"));
+    w.Main->SelectPage(TPageId::Types);
+    QCoreApplication::processEvents();
+    w.Main->ListOfPage(TPageId::Types)->selectAll();
+    w.Main->UpdateActionStates();
+    for (QAction *a : {cut, copy, paste})
+        QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+}
+
+void TestMainCommands::pageMenusDoNotPileUp()
+{
+    TWindow w;
+    auto menus = [&w] { return w.Main->findChildren<QMenu *>().size(); };
+    w.Main->SelectPage(TPageId::Files);
+    QCoreApplication::processEvents();
+    const int before = menus();
+    for (int i = 0; i < 50; ++i) {
+        for (TPageId page : {TPageId::Files, TPageId::Code, TPageId::Script, TPageId::InstallActions})
+            w.Main->SelectPage(page);
+        QCoreApplication::processEvents();
+    }
+    w.Main->SelectPage(TPageId::Files);
+    QCoreApplication::processEvents();
+    QCOMPARE(menus(), before);
+    // The menu bar's page menu shows the Files page's submenu, which stays the page's own.
+    QMenu *convert = nullptr;
+    for (QAction *a : w.Main->MenuDynamic()->actions())
+        if (a->menu())
+            convert = a->menu();
+    QVERIFY(convert);
+    QCOMPARE(convert->parent(), w.Main->PopupGrid());
+}
+
+void TestMainCommands::activatingAListWithoutSelection()
+{
+    TWindow w;
+    w.Main->SynEditInno()->setText(QStringLiteral("[Types]\r\nName: full; Description: Full\r\n"));
+    w.Main->SelectPage(TPageId::Types);
+    QCoreApplication::processEvents();
+    TEntryListView *list = w.Main->ListOfPage(TPageId::Types);
+    QCOMPARE(list->Model()->rowCount(), 1);
+    list->clearSelection();
+    w.Focus(list);
+    // Without an editor for the page's new command, Enter says so instead of nothing.
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(w.Prompts->Infos, QStringList{TCommandSet::NotAvailableText()});
+
+    // With editors, Enter on no row makes a new entry and on a selected row edits it.
+    QStringList opened;
+    TListPage *page = w.Main->ListPage(TPageId::Types);
+    page->SetEditor(TCommandId::actNewType, [&opened](TListPage *) { opened << QStringLiteral("new"); });
+    page->SetEditor(TCommandId::actEditType, [&opened](TListPage *) { opened << QStringLiteral("edit"); });
+    QVERIFY(!w.Main->Action(TCommandId::actEditType)->isEnabled());
+    QTest::keyClick(list, Qt::Key_Return);
+    list->RestoreItemIndex(0);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(opened, (QStringList{QStringLiteral("new"), QStringLiteral("edit")}));
+    QVERIFY(w.Main->Action(TCommandId::actEditType)->isEnabled());
+}
+
+void TestMainCommands::silentCommandsSayWhy()
+{
+    QTemporaryDir compiler;
+    TWindow w;
+    w.Main->Preferences()->SetCompilerDir(compiler.path() + u'/');
+    // Help without its file, the wizard and the IDE without Compil32.exe, a web link with
+    // an unusable site address: each says what went wrong and what to do.
+    w.Main->Action(TCommandId::actInnoSetupHelp)->trigger();
+    w.Main->Action(TCommandId::actWizard)->trigger();
+    w.Main->Action(TCommandId::actOpenInnoSetup)->trigger();
+    w.Main->Preferences()->SetWebSite(QStringLiteral("not a web address"));
+    w.Main->Action(TCommandId::actVisitWebsite)->trigger();
+    QCOMPARE(w.Prompts->Warnings.size(), 3);
+    QVERIFY(w.Prompts->Warnings.at(0).contains(QStringLiteral("ISetup.chm")));
+    QVERIFY(w.Prompts->Warnings.at(1).contains(QStringLiteral("Compil32.exe")));
+    QVERIFY(w.Prompts->Warnings.at(2).contains(QStringLiteral("not a web address")));
+    // The IDE command without a saved script answers with its own text first.
+    QCOMPARE(w.Prompts->Infos.size(), 1);
+}
+
+void TestMainCommands::lineNumbersFitAndOpenStartsAtTheTop()
+{
+    QByteArray big;
+    for (int i = 0; i < 120000; ++i)
+        big += "; line\r\n";
+    const QString first = writeFile(FDir.filePath(QStringLiteral("big.iss")), "[Setup]\r\n" + big);
+    const QString second = writeFile(FDir.filePath(QStringLiteral("small.iss")), "[Setup]\r\nAppName=" + QByteArray(300, 'x') + "\r\n");
+    TWindow w({first});
+    QsciScintilla *editor = w.Main->SynEditInno();
+    const QFontMetrics metrics(editor->font());
+    // The largest number with a digit's room to spare, so that it is never clipped.
+    QVERIFY(editor->marginWidth(0) >= metrics.horizontalAdvance(QStringLiteral("1200020")));
+
+    editor->setCursorPosition(100000, 0);
+    editor->setFirstVisibleLine(99990);
+    editor->SendScintilla(QsciScintilla::SCI_SETXOFFSET, 200L);
+    w.Main->OpenScript(second);
+    QCOMPARE(editor->firstVisibleLine(), 0);
+    QCOMPARE(int(editor->SendScintilla(QsciScintilla::SCI_GETXOFFSET)), 0);
+    int line = -1, index = -1;
+    editor->getCursorPosition(&line, &index);
+    QCOMPARE(line, 0);
+}
+
+void TestMainCommands::firstWindowFitsTheScreen()
+{
+    TWindow w;
+    const QRect avail = w.Main->screen()->availableGeometry();
+    // The first placement leaves the whole window, status bar included, on the screen.
+    QVERIFY(w.Main->frameGeometry().height() <= avail.height());
+    QVERIFY(w.Main->frameGeometry().width() <= avail.width());
+    QVERIFY(w.Main->height() <= avail.height());
+}
+
+void TestMainCommands::failedIncludeReloadKeepsTheTab()
+{
+    const QString include = writeFile(FDir.filePath(QStringLiteral("r.iss")), "Kept text\r\n");
+    const QString main = writeFile(FDir.filePath(QStringLiteral("rmain.iss")), "#include \"r.iss\"\r\n[Setup]\r\n");
+    TWindow w({main});
+    w.Main->OpenIncludeFile(QStringLiteral("\"r.iss\""));
+    TInnoIncludeFile *inc = w.Main->Includes()->Items(0);
+    inc->SynEdit()->insert(QStringLiteral("Edited "));
+    QVERIFY(inc->Changed());
+    // Another program makes the file unreadable as text; the reload question is answered Yes.
+    writeFile(include, QByteArray("bin\0ary\r\n", 9));
+    QFile f(include);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    f.close();
+    w.Prompts->Answers = {QMessageBox::Yes};
+    w.Main->CheckExternalChanges();
+    QCOMPARE(w.Prompts->Errors.size(), 1);
+    QCOMPARE(inc->SynEdit()->text(), QStringLiteral("Edited Kept text\r\n"));
+    QVERIFY(inc->Changed());
+    QCOMPARE(readFile(include), QByteArray("bin\0ary\r\n", 9));
+}
+
+void TestMainCommands::declinedIncludeOverwriteCancelsClose()
+{
+    // A byte-order mark promising UTF-8 before a byte that is not UTF-8: read with loss.
+    const QString include = writeFile(FDir.filePath(QStringLiteral("l.iss")), "\xEF\xBB\xBF" "caf\xFF\r\n");
+    const QString main = writeFile(FDir.filePath(QStringLiteral("lmain.iss")), "#include \"l.iss\"\r\n[Setup]\r\n");
+    TWindow w({main});
+    w.Main->OpenIncludeFile(QStringLiteral("\"l.iss\""));
+    TInnoIncludeFile *inc = w.Main->Includes()->Items(0);
+    QVERIFY(inc->DecodingLossy());
+    inc->SynEdit()->insert(QStringLiteral("x"));
+    // Save? Yes - Overwrite the lossy include? No: the window stays, nothing is lost.
+    w.Prompts->Answers = {QMessageBox::Yes, QMessageBox::No};
+    QVERIFY(!w.Main->close());
+    QVERIFY(w.Main->isVisible());
+    QVERIFY(inc->Changed());
+    QCOMPARE(readFile(include), QByteArray("\xEF\xBB\xBF" "caf\xFF\r\n"));
+}
+
+QTEST_MAIN(TestMainCommands)
+#include "tst_MainCommands.moc"
