@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -33,6 +34,15 @@ public:
 };
 
 using SarvelBench::MakeScript;
+
+// The user-interface thread's own processor time: on a busy machine the wall-clock
+// delays include other programs' turns, this does not.
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 } // namespace
 
@@ -134,21 +144,26 @@ int main(int argc, char *argv[])
     // timed from the moment it was due until the window had handled it.
     {
         editor->setCursorPosition(lines / 2, 0);
-        std::vector<double> delays;
+        std::vector<double> delays, cpu;
         QElapsedTimer clock;
         clock.start();
         const qint64 periodNs = 80'000'000;
         qint64 due = clock.nsecsElapsed() + periodNs;
         while (delays.size() < 100) {
-            // Whatever the window has queued runs here, as between a user's key strokes.
-            while (clock.nsecsElapsed() < due)
+            // Whatever the window has queued runs here, as between a user's key strokes; the
+            // processor time counts from the last idle moment before the key was due.
+            double idleCpu = ThreadCpuMs();
+            while (clock.nsecsElapsed() < due) {
+                idleCpu = ThreadCpuMs();
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
             QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
             QApplication::sendEvent(editor, &press);
             QApplication::sendEvent(editor, &release);
             QCoreApplication::processEvents();
             delays.push_back((clock.nsecsElapsed() - due) / 1e6);
+            cpu.push_back(ThreadCpuMs() - idleCpu);
             due += periodNs;
             if (clock.nsecsElapsed() > due)
                 due = clock.nsecsElapsed();
@@ -157,6 +172,9 @@ int main(int argc, char *argv[])
         std::printf("typing with the timers running: median %.2f ms, p99 %.2f ms, max %.2f ms over %zu keys "
                     "(goal p99 < 16, max < 50)\n",
                     delays[delays.size() / 2], delays[delays.size() * 99 / 100], delays.back(), delays.size());
+        std::sort(cpu.begin(), cpu.end());
+        std::printf("  the same as the window's own processor time: median %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                    cpu[cpu.size() / 2], cpu[cpu.size() * 99 / 100], cpu.back());
     }
     if (!window.SelectedScript()->Changed())
         std::printf("warning: the document did not follow the typing\n");

@@ -90,6 +90,9 @@ void TfrmMain::ConnectDocumentCommands()
                 return false;
             int line = 0, index = 0;
             FSynEditInno->getCursorPosition(&line, &index);
+            // Looking the line up scans the whole document: only for a directive line.
+            if (!FSynEditInno->text(line).trimmed().startsWith(QLatin1Char('#')))
+                return false;
             return !FScript->IncludesFileFromLine(line + 1).isEmpty();
         });
 }
