@@ -1,6 +1,7 @@
 #include "CompileThread.h"
 
 #include "CompilerBackend.h"
+#include "Folders.h"
 #include "InnoScriptLines.h"
 #include "InnoSectionLists.h"
 #include "ProgramRunner.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSettings>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -134,16 +134,12 @@ void TCompileThread::DoProgress(const QString &AMsg, int AProgress, int AMax)
 
 void TCompileThread::LoadSignTools()
 {
-    FSignTools.clear();
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarquel"),
-                    QStringLiteral("Inno Setup"));
-    store.beginGroup(QStringLiteral("SignTools"));
-    for (int i = 0;; ++i) {
-        const QString value = store.value(QStringLiteral("SignTool") + QString::number(i)).toString();
-        if (value.isEmpty())
-            break;
-        FSignTools << value;
-    }
+    FSignTools = FSignToolReader ? FSignToolReader() : QStringList();
+}
+
+QString TCompileThread::SourceFolder() const
+{
+    return FSourceDir.isEmpty() ? QFileInfo(FFilename).absolutePath() : FSourceDir;
 }
 
 void TCompileThread::run()
@@ -171,6 +167,9 @@ void TCompileThread::Execute()
     // 2.
     FCancelled = false;
     FLine = 0;
+    if (FFilename.isEmpty())
+        DoProgress(tr("脚本尚未保存：相对路径以文档文件夹 %1 为准。")
+                       .arg(QDir::toNativeSeparators(Platform::excludeTrailingSeparator(SourceFolder()))));
 
     // 3. The action lists, rebuilt from the document's current lines.
     Synchronize([this] {
@@ -237,7 +236,9 @@ bool TCompileThread::RunActions(bool APostCompile)
                                       error = run.errorText;
                               });
                               return error;
-                          });
+                          },
+                          // The user's abort ends the running program, whatever it does.
+                          [] { return CompileAbortRequested(); });
     for (int i = 0; i < count; ++i) {
         bool present = false;
         TCompileActionCommand command;
@@ -251,6 +252,7 @@ bool TCompileThread::RunActions(bool APostCompile)
             if (i >= list->Count())
                 return;
             command = PrepareCompileAction(*script, *list->Items(i));
+            command.BaseDir = SourceFolder();
             present = true;
         });
         if (!present)
@@ -258,6 +260,13 @@ bool TCompileThread::RunActions(bool APostCompile)
         if (APostCompile)
             DoProgress(QStringLiteral("  ") + command.Name);
         const TProgramRunResult result = runner.Run(command);
+        if (result.Stopped) {
+            DoProgress(Separator21);
+            DoProgress(tr("编译已取消。"));
+            Cancel();
+            FOutcome = TOutcome::Cancelled;
+            return false;
+        }
         if (result.Failed || result.ExitCode > 0)
             FActionFailed = true;
         if (result.EndsRun) {
@@ -279,7 +288,7 @@ bool TCompileThread::RunActions(bool APostCompile)
 
 void TCompileThread::CompileUnicode()
 {
-    const QString sourcePath = QFileInfo(FFilename).absolutePath() + QDir::separator();
+    const QString sourcePath = QDir::toNativeSeparators(Platform::includeTrailingSeparator(SourceFolder()));
     const QString options = SignToolOptions(FSignTools);
     FDll->compileScriptW(MakeCompileParams<TCompileScriptParamsW>(
         reinterpret_cast<const char16_t *>(sourcePath.utf16()), &TCompileThread::CompilerCallbackW, this,
@@ -288,7 +297,7 @@ void TCompileThread::CompileUnicode()
 
 void TCompileThread::CompileAnsi()
 {
-    const QByteArray sourcePath = ToAnsi(QFileInfo(FFilename).absolutePath() + QDir::separator());
+    const QByteArray sourcePath = ToAnsi(QDir::toNativeSeparators(Platform::includeTrailingSeparator(SourceFolder())));
     const QByteArray options = ToAnsi(SignToolOptions(FSignTools));
     FDll->compileScriptA(MakeCompileParams<TCompileScriptParamsA>(sourcePath.constData(),
                                                                   &TCompileThread::CompilerCallbackA, this,
@@ -391,13 +400,26 @@ std::unique_ptr<TCompileThread> CreateCompileThread(const QString &AFilename, co
     return thread;
 }
 
-std::unique_ptr<TCompileThread> CompileDocument(TInnoScript &ADocument)
+QString BuildSourceFolder(const TInnoScript &ADocument)
+{
+    // A script never saved has no folder of its own; the process's current
+    // folder may be anything (the root, for a program started from a menu).
+    if (ADocument.Filename().isEmpty())
+        return Platform::excludeTrailingSeparator(Platform::documentsFolder());
+    return QFileInfo(ADocument.Filename()).absolutePath();
+}
+
+std::unique_ptr<TCompileThread> CompileDocument(TInnoScript &ADocument, TSignToolReader ASignToolReader)
 {
     QPointer<TInnoScript> document(&ADocument);
-    return CreateCompileThread(ADocument.Filename(), ADocument.InnoSetupDir(), ADocument.Script().ToStringList(),
-                               [document](QObject *ASender, const QString &AMsg, int AProgress, int AMax) {
-                                   if (document)
-                                       document->DoCompileProgress(ASender, AMsg, AProgress, AMax);
-                               },
-                               &ADocument);
+    std::unique_ptr<TCompileThread> thread = CreateCompileThread(
+        ADocument.Filename(), ADocument.InnoSetupDir(), ADocument.Script().ToStringList(),
+        [document](QObject *ASender, const QString &AMsg, int AProgress, int AMax) {
+            if (document)
+                document->DoCompileProgress(ASender, AMsg, AProgress, AMax);
+        },
+        &ADocument);
+    thread->SetSourceDir(BuildSourceFolder(ADocument));
+    thread->SetSignToolReader(std::move(ASignToolReader));
+    return thread;
 }

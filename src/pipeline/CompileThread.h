@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class TInnoScriptBaseCompileActions;
@@ -29,6 +30,10 @@ bool CompileAbortRequested();
 // "2026年Dec14日，Monday AM 05:07": the date and time shown at the start and
 // the end of a build.
 QString FormatCompileDateTime(const QDateTime &ADateTime);
+
+// Reads the sign tools ("Name=Command" lines, in order) at every build; the
+// caller hands in the store's reader, so this layer does not know the store.
+using TSignToolReader = std::function<QStringList()>;
 
 // The options text handed to the compiler: "SignTool-" + line + NUL for every
 // sign tool, closed by one more NUL.
@@ -61,6 +66,12 @@ public:
     void SetOnProgress(TCompileProgress AValue) { FOnProgress = std::move(AValue); }
     QString Filename() const { return FFilename; }
     void SetFilename(const QString &AValue) { FFilename = AValue; }
+    // The folder relative names of the script are taken from (the compiler's
+    // source path, the actions' programs); empty: the script's own folder.
+    QString SourceDir() const { return FSourceDir; }
+    void SetSourceDir(const QString &AValue) { FSourceDir = AValue; }
+    QString SourceFolder() const;
+    void SetSignToolReader(TSignToolReader AReader) { FSignToolReader = std::move(AReader); }
     QString InnoSetupDir() const { return FInnoSetupDir; }
     void SetInnoSetupDir(const QString &AValue) { FInnoSetupDir = AValue; }
     TInnoScript *InnoScript() const { return FInnoScript.data(); }
@@ -78,8 +89,7 @@ public:
 
     // Delivers one report on the UI thread and waits for it.
     void DoProgress(const QString &AMsg, int AProgress = -1, int AMax = -1);
-    // Fills FSignTools from the sign-tool store ("SignTool0", "SignTool1", ...
-    // up to the first missing or empty value).
+    // Fills FSignTools through the sign-tool reader (none: no sign tools).
     void LoadSignTools();
 
     TOutcome Outcome() const { return FOutcome; }
@@ -119,6 +129,8 @@ private:
     QPointer<TInnoScript> FInnoScript;
     bool FUnicode = true;
     QStringList FSignTools;
+    TSignToolReader FSignToolReader;
+    QString FSourceDir;
 
     bool FFreeOnTerminate = true;
     TOutcome FOutcome = TOutcome::Running;
@@ -137,6 +149,11 @@ std::unique_ptr<TCompileThread> CreateCompileThread(const QString &AFilename, co
                                                     const QStringList &ALines, TCompileProgress ACallBack,
                                                     TInnoScript *ADocument);
 
+// The folder a build of ADocument takes relative names from: the script's
+// folder, or for a script never saved the user's documents folder.
+QString BuildSourceFolder(const TInnoScript &ADocument);
+
 // The document's build: the thread for ADocument's file name, compiler folder
-// and lines, reporting through ADocument.DoCompileProgress. Not started.
-std::unique_ptr<TCompileThread> CompileDocument(TInnoScript &ADocument);
+// and lines, reporting through ADocument.DoCompileProgress, reading the sign
+// tools through ASignToolReader. Not started.
+std::unique_ptr<TCompileThread> CompileDocument(TInnoScript &ADocument, TSignToolReader ASignToolReader = {});

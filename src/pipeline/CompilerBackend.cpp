@@ -1,5 +1,7 @@
 #include "CompilerBackend.h"
 
+#include "LocalFiles.h"
+#include "Wine.h"
 #include "WineBridge.h"
 
 #include <QCoreApplication>
@@ -7,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
@@ -76,7 +77,6 @@ private:
     TCompilerVersionInfo m_version{"", ""};
 };
 
-#ifndef Q_OS_WIN
 QString machineName(quint16 machine)
 {
     switch (machine) {
@@ -85,32 +85,6 @@ QString machineName(quint16 machine)
     case 0xaa64: return QStringLiteral("arm64");
     default: return QStringLiteral("0x%1").arg(machine, 4, 16, QLatin1Char('0'));
     }
-}
-
-QString findLoader(bool is64, const TCompilerBackendOptions &options, QStringList *lookedAt)
-{
-    const QString configured = is64 ? options.wine64Loader : options.wine32Loader;
-    QStringList candidates;
-    if (!configured.isEmpty()) {
-        candidates << configured;
-    } else if (is64) {
-        candidates << QStringLiteral("/usr/lib/wine/wine64") << QStringLiteral("/usr/lib64/wine/wine64");
-    } else {
-        candidates << QStringLiteral("/usr/lib/wine/wine") << QStringLiteral("/usr/lib/i386-linux-gnu/wine/wine");
-    }
-    for (const QString &c : candidates) {
-        *lookedAt << c;
-        QFileInfo fi(c);
-        if (fi.isFile() && fi.isExecutable())
-            return fi.absoluteFilePath();
-    }
-    if (configured.isEmpty() && is64) {
-        *lookedAt << tr("PATH 中的 wine64");
-        const QString onPath = QStandardPaths::findExecutable(QStringLiteral("wine64"));
-        if (!onPath.isEmpty())
-            return onPath;
-    }
-    return QString();
 }
 
 QString findBridge(const QString &compilerDir, const QString &machine, quint16 machineCode,
@@ -156,7 +130,8 @@ std::unique_ptr<TCompilerBackend> createWineBackend(const QString &dllPath, cons
     }
     const QString arch = is64 ? QStringLiteral("x86_64") : QStringLiteral("i686");
     QStringList loaderLooked;
-    const QString loader = findLoader(is64, options, &loaderLooked);
+    const QString loader = Platform::Wine::findLoader(is64 ? Platform::PeMachine::X86_64 : Platform::PeMachine::I386,
+                                                      is64 ? options.wine64Loader : options.wine32Loader, &loaderLooked);
     if (loader.isEmpty()) {
         if (is64)
             *errorText = tr("无法运行编译器库 %1: 找不到 Wine 的 64 位加载器（查找位置: %2）。请安装 wine 和 wine64。")
@@ -179,7 +154,6 @@ std::unique_ptr<TCompilerBackend> createWineBackend(const QString &dllPath, cons
         return nullptr;
     return backend;
 }
-#endif
 
 } // namespace
 
@@ -197,11 +171,9 @@ QString MissingEntryPointsText(const QString &ALibrary, bool AHasGetVersion, boo
 
 quint16 CompilerPeMachine(const QString &path, QString *errorText)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *errorText = tr("无法打开 %1: %2").arg(native(path), f.errorString());
+    QFile f;
+    if (!Platform::openRegularFile(f, path, QIODevice::ReadOnly, errorText))
         return 0;
-    }
     const QByteArray dos = f.read(64);
     if (dos.size() < 64 || dos[0] != 'M' || dos[1] != 'Z') {
         *errorText = tr("%1 不是 Windows 程序库（没有 MZ 文件头）。").arg(native(path));
@@ -237,40 +209,47 @@ std::unique_ptr<TCompilerBackend> CreateCompilerBackend(const QString &compilerD
         return nullptr;
     }
     const QString dllPath = dir.absoluteFilePath(QStringLiteral(ISC_LIBRARY_WINDOWS));
-
-#ifdef Q_OS_WIN
-    if (!QFileInfo::exists(dllPath)) {
-        *errorText = tr("在编译器文件夹 %1 中找不到编译器库 %2。").arg(native(dir.absolutePath()), QStringLiteral(ISC_LIBRARY_WINDOWS));
-        return nullptr;
-    }
-    auto lib = std::make_unique<TLibraryCompilerBackend>(TCompilerBackend::Kind::WindowsLibrary, dllPath);
-    if (!lib->load(errorText))
-        return nullptr;
-    return lib;
-#else
     const QString soPath = dir.absoluteFilePath(QStringLiteral(ISC_LIBRARY_NATIVE));
-    QString soProblem;
-    if (QFileInfo::exists(soPath)) {
+    // Loading a FIFO or a device would block or fail obscurely: regular files only.
+    QStringList problems;
+    auto present = [&problems](const QString &path) {
+        const Platform::FileKind kind = Platform::fileKind(path);
+        if (kind != Platform::FileKind::Regular && kind != Platform::FileKind::Missing)
+            problems << tr("编译器库 %1 不是普通文件，无法载入。").arg(native(path));
+        return kind == Platform::FileKind::Regular;
+    };
+    if (Platform::Wine::runsWindowsProgramsNatively()) {
+        if (!present(dllPath)) {
+            *errorText = problems.isEmpty() ? tr("在编译器文件夹 %1 中找不到编译器库 %2。")
+                                                  .arg(native(dir.absolutePath()), QStringLiteral(ISC_LIBRARY_WINDOWS))
+                                            : problems.join(u'\n');
+            return nullptr;
+        }
+        auto lib = std::make_unique<TLibraryCompilerBackend>(TCompilerBackend::Kind::WindowsLibrary, dllPath);
+        if (!lib->load(errorText))
+            return nullptr;
+        return lib;
+    }
+    if (present(soPath)) {
         auto lib = std::make_unique<TLibraryCompilerBackend>(TCompilerBackend::Kind::NativeLibrary, soPath);
+        QString soProblem;
         if (lib->load(&soProblem))
             return lib;
+        problems << soProblem;
     }
-    if (QFileInfo::exists(dllPath)) {
+    if (present(dllPath)) {
         auto wine = createWineBackend(dllPath, dir.absolutePath(), options, errorText);
         if (wine)
             return wine;
-        if (!soProblem.isEmpty())
-            *errorText = soProblem + QLatin1Char('\n') + *errorText;
-        return nullptr;
+        problems << *errorText;
     }
-    if (!soProblem.isEmpty()) {
-        *errorText = soProblem;
+    if (!problems.isEmpty()) {
+        *errorText = problems.join(u'\n');
         return nullptr;
     }
     *errorText = tr("在编译器文件夹 %1 中找不到编译器库（查找了 %2 和 %3）。")
                      .arg(native(dir.absolutePath()), QStringLiteral(ISC_LIBRARY_NATIVE), QStringLiteral(ISC_LIBRARY_WINDOWS));
     return nullptr;
-#endif
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "InnoScript.h"
 #include "InnoSectionEntries.h"
 #include "PeFile.h"
+#include "ChildProcess.h"
 #include "Shell.h"
 #include "Wine.h"
 
@@ -70,10 +71,21 @@ TCompileActionCommand PrepareCompileAction(TInnoScript &AScript, const TInnoScri
     return command;
 }
 
-TProgramRunner::TProgramRunner(TReport AReport, TShellOpen AShellOpen)
+TProgramRunner::TProgramRunner(TReport AReport, TShellOpen AShellOpen, TStopRequested AStopRequested)
     : FReport(std::move(AReport))
     , FShellOpen(std::move(AShellOpen))
+    , FStopRequested(std::move(AStopRequested))
 {
+}
+
+TProgramRunResult TProgramRunner::StoppedResult() const
+{
+    TProgramRunResult result;
+    result.Stopped = true;
+    result.EndsRun = true;
+    result.ErrorText = tr("程序已被终止。");
+    Report(result.ErrorText);
+    return result;
 }
 
 QString TProgramRunner::ResolveProgramPath(const QString &AName, const QString &ABaseDir)
@@ -81,13 +93,7 @@ QString TProgramRunner::ResolveProgramPath(const QString &AName, const QString &
     QString name = AName.trimmed();
     if (name.isEmpty())
         return name;
-#ifndef Q_OS_WIN
-    if (name.size() > 2 && name.at(1) == u':' && name.at(0).isLetter()) {
-        const QString mapped = Platform::Wine::toUnixPath(name);
-        return mapped.isEmpty() ? name : mapped;
-    }
-    name.replace(u'\\', u'/');
-#endif
+    name = Platform::localFileName(name);
     if (QDir::isAbsolutePath(name) || ABaseDir.isEmpty())
         return QDir::cleanPath(QFileInfo(name).absoluteFilePath());
     return QDir::cleanPath(QDir(ABaseDir).absoluteFilePath(name));
@@ -98,10 +104,11 @@ TProgramRunResult TProgramRunner::Run(const TCompileActionCommand &ACommand)
     Report(QStringLiteral("  ") + ACommand.FileName + u' ' + ACommand.Parameters);
 
     const QString fileName = ResolveProgramPath(ACommand.FileName, ACommand.BaseDir);
+    const Platform::ShowMode show = ACommand.RunMinimized() ? Platform::ShowMode::Minimized : Platform::ShowMode::Normal;
     if (ACommand.CmdPrompt()) {
         // The shell also finds a bare program name on the search path.
         const bool found = !fileName.isEmpty() && QFileInfo::exists(fileName);
-        return RunShell(found ? fileName : ACommand.FileName.trimmed(), ACommand.Parameters);
+        return RunShell(found ? fileName : ACommand.FileName.trimmed(), ACommand.Parameters, show);
     }
 
     QString openError;
@@ -121,10 +128,11 @@ TProgramRunResult TProgramRunner::Run(const TCompileActionCommand &ACommand)
     // RunMinimized has no effect here: a captured program runs without a window.
     if (console)
         return RunCaptured(fileName, ACommand.Parameters);
-    return RunShell(fileName, ACommand.Parameters);
+    return RunShell(fileName, ACommand.Parameters, show);
 }
 
-TProgramRunResult TProgramRunner::RunShell(const QString &AFileName, const QString &AParameters)
+TProgramRunResult TProgramRunner::RunShell(const QString &AFileName, const QString &AParameters,
+                                           Platform::ShowMode AShow)
 {
     TProgramRunResult result;
     const QString expanded = Platform::expandEnvironmentStrings(AFileName);
@@ -134,7 +142,12 @@ TProgramRunResult TProgramRunner::RunShell(const QString &AFileName, const QStri
         || (!file.exists() && !expanded.contains(u'/') && !expanded.contains(u'\\'));
     QString error;
     if (program || !FShellOpen) {
-        const Platform::RunResult run = Platform::shellOpen(expanded, AParameters, Platform::WaitMode::Wait);
+        Platform::StartOptions options;
+        options.show = AShow;
+        options.stopRequested = FStopRequested;
+        const Platform::RunResult run = Platform::shellOpen(expanded, AParameters, Platform::WaitMode::Wait, options);
+        if (run.stopped)
+            return StoppedResult();
         if (!run.started)
             error = run.errorText.isEmpty() ? tr("无法启动程序 %1").arg(nativeName(expanded)) : run.errorText;
     } else {
@@ -169,6 +182,9 @@ TProgramRunResult TProgramRunner::RunCaptured(const QString &AFileName, const QS
     process.setProcessChannelMode(QProcess::MergedChannels);
     // A program reading its input sees the end at once.
     process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessEnvironment(Platform::programEnvironment(command));
+    // So that an abort ends what the program started too.
+    Platform::useOwnProcessGroup(process);
     process.start();
     if (!process.waitForStarted(-1)) {
         result.Failed = true;
@@ -179,10 +195,14 @@ TProgramRunResult TProgramRunner::RunCaptured(const QString &AFileName, const QS
 
     // One decoder across chunks, so a character split by a chunk boundary is
     // decoded whole in the next chunk.
-    QStringDecoder decoder(TInnoScript::AnsiCodePage().constData());
-    if (!decoder.isValid())
-        decoder = QStringDecoder(QStringDecoder::System);
+    QStringDecoder decoder(QStringDecoder::System);
+    if (command.underWine) {
+        QStringDecoder ansi(TInnoScript::AnsiCodePage().constData());
+        if (ansi.isValid())
+            decoder = std::move(ansi);
+    }
     QString collected;
+    bool truncated = false;
     bool readError = false;
     for (;;) {
         while (process.bytesAvailable() > 0) {
@@ -190,31 +210,37 @@ TProgramRunResult TProgramRunner::RunCaptured(const QString &AFileName, const QS
             if (chunk.isEmpty())
                 break;
             const QString text = decoder.decode(chunk);
-            collected += text;
+            if (collected.size() + text.size() <= RepeatLimit)
+                collected += text;
+            else
+                truncated = true;
             if (!text.isEmpty())
                 Report(text);
         }
         if (process.state() == QProcess::NotRunning)
             break;
-        if (!process.waitForReadyRead(-1)) {
+        if (StopRequested()) {
+            Platform::killProcessTree(process);
+            return StoppedResult();
+        }
+        // Short waits, so that an abort is seen while a silent program runs.
+        if (!process.waitForReadyRead(100)) {
             if (process.state() != QProcess::NotRunning && process.error() == QProcess::ReadError) {
                 readError = true;
                 break;
             }
-            if (process.state() != QProcess::NotRunning)
-                process.waitForFinished(-1);
-            // then drain what is left and stop
         }
     }
     if (readError) {
-        process.kill();
-        process.waitForFinished(-1);
+        Platform::killProcessTree(process);
         result.EndsRun = true;
         result.Failed = true;
         result.ErrorText = tr("管道读取错误，无法执行文件");
         Report(result.ErrorText);
         return result;
     }
+    if (truncated)
+        collected = tr("（程序输出超过 %1 MB，上面已逐段显示，不再整体重复。）").arg(RepeatLimit / (1024 * 1024));
     Report(collected);
 
     process.waitForFinished(-1);

@@ -10,6 +10,8 @@
 // TCompileActionCommand.
 #pragma once
 
+#include "Shell.h"
+
 #include <QString>
 
 #include <functional>
@@ -48,6 +50,8 @@ struct TProgramRunResult {
     // The program could not be started, crashed or failed; the build goes on
     // but the outcome is no longer a clean success.
     bool Failed = false;
+    // The stop request (the user's abort) ended the program and what it started.
+    bool Stopped = false;
     QString ErrorText;   // for the log, when EndsRun or Failed
 };
 
@@ -62,19 +66,28 @@ public:
     // error text, empty when started.
     using TShellOpen = std::function<QString(const QString &AFileName, const QString &AParameters)>;
 
-    static constexpr int ChunkSize = 2400;
+    // Asked while a program runs; true ends it (and the programs it started).
+    using TStopRequested = std::function<bool()>;
 
-    explicit TProgramRunner(TReport AReport, TShellOpen AShellOpen = {});
+    static constexpr int ChunkSize = 2400;
+    // The whole output is reported once more at the end, up to this many
+    // characters; longer output has already been shown chunk by chunk.
+    static constexpr qsizetype RepeatLimit = 1024 * 1024;
+
+    explicit TProgramRunner(TReport AReport, TShellOpen AShellOpen = {}, TStopRequested AStopRequested = {});
 
     // Reports "  " + file name + " " + parameters, chooses the way and runs.
     TProgramRunResult Run(const TCompileActionCommand &ACommand);
 
     // The captured way: output and error merged, input closed at once, read in
-    // chunks of at most ChunkSize bytes, each decoded with the ANSI code page
-    // and reported, then the whole output once more; yields the exit code.
+    // chunks of at most ChunkSize bytes, each decoded and reported, then the
+    // whole output once more (up to RepeatLimit); yields the exit code. A
+    // Windows program (under Wine) writes the ANSI code page, a native
+    // program the locale's encoding.
     TProgramRunResult RunCaptured(const QString &AFileName, const QString &AParameters);
     // The shell way: started and waited for; the exit code is always 0.
-    TProgramRunResult RunShell(const QString &AFileName, const QString &AParameters);
+    TProgramRunResult RunShell(const QString &AFileName, const QString &AParameters,
+                               Platform::ShowMode AShow = Platform::ShowMode::Normal);
 
     // AName resolved against ABaseDir (backslashes taken as separators, a
     // Windows drive path mapped into the Wine prefix on Unix).
@@ -87,6 +100,10 @@ private:
             FReport(AText);
     }
 
+    bool StopRequested() const { return FStopRequested && FStopRequested(); }
+    TProgramRunResult StoppedResult() const;
+
     TReport FReport;
     TShellOpen FShellOpen;
+    TStopRequested FStopRequested;
 };

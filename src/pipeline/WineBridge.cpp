@@ -2,196 +2,18 @@
 
 #include "WineBridgeProtocol.h"
 
+#include "PipeChannel.h"
+#include "Wine.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QFile>
-#include <QTemporaryFile>
 
 #include <cstring>
 
 #include <string>
 #include <type_traits>
-
-#ifndef Q_OS_WIN
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
-// The helper process with plain blocking pipes: every callback is a round
-// trip, so the fewer system calls per message the better.
-class TBridgeChannel {
-public:
-    ~TBridgeChannel() { finish(0); }
-
-#ifndef Q_OS_WIN
-    bool start(const QString &program, const QStringList &args, const QProcessEnvironment &env, QString *error)
-    {
-        if (!m_stderr.open()) {
-            *error = m_stderr.errorString();
-            return false;
-        }
-        int in[2], out[2];
-        if (pipe2(in, O_CLOEXEC) != 0)
-            return fail(error);
-        if (pipe2(out, O_CLOEXEC) != 0) {
-            ::close(in[0]);
-            ::close(in[1]);
-            return fail(error);
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, m_stderr.handle(), 2);
-        const QByteArray prog = QFile::encodeName(program);
-        QList<QByteArray> argBytes{prog};
-        for (const QString &a : args)
-            argBytes << QFile::encodeName(a);
-        std::vector<char *> argv;
-        for (QByteArray &a : argBytes)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        QList<QByteArray> envBytes;
-        for (const QString &e : env.toStringList())
-            envBytes << e.toLocal8Bit();
-        std::vector<char *> envp;
-        for (QByteArray &e : envBytes)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        const int rc = posix_spawn(&m_pid, prog.constData(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        m_in = in[1];
-        m_out = out[0];
-        if (rc != 0) {
-            m_pid = -1;
-            *error = QString::fromLocal8Bit(strerror(rc));
-            return false;
-        }
-        signal(SIGPIPE, SIG_IGN); // a helper that went away must not end this program
-        return true;
-    }
-
-    bool running()
-    {
-        if (m_pid <= 0)
-            return false;
-        int status = 0;
-        const pid_t r = waitpid(m_pid, &status, WNOHANG);
-        if (r == 0)
-            return true;
-        if (r == m_pid)
-            m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        m_pid = -1;
-        return false;
-    }
-
-    bool write(const QByteArray &data)
-    {
-        const char *p = data.constData();
-        qsizetype left = data.size();
-        while (left > 0) {
-            const ssize_t n = ::write(m_in, p, size_t(left));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            p += n;
-            left -= n;
-        }
-        return true;
-    }
-
-    // >0 bytes read, 0 end of output, -1 timeout or failure.
-    qint64 read(char *buffer, qint64 size, int timeoutMs)
-    {
-        if (m_out < 0)
-            return 0;
-        if (timeoutMs >= 0) {
-            pollfd pfd{m_out, POLLIN, 0};
-            int r;
-            do
-                r = ::poll(&pfd, 1, timeoutMs);
-            while (r < 0 && errno == EINTR);
-            if (r <= 0)
-                return -1;
-        }
-        for (;;) {
-            const ssize_t n = ::read(m_out, buffer, size_t(size));
-            if (n < 0 && errno == EINTR)
-                continue;
-            return n < 0 ? -1 : qint64(n);
-        }
-    }
-
-    // Gives a helper whose output ended a moment to be reaped.
-    void waitExit(int waitMs)
-    {
-        for (int waited = 0; running() && waited < waitMs; waited += 20)
-            ::usleep(20000);
-    }
-
-    void finish(int waitMs)
-    {
-        if (m_in >= 0) {
-            ::close(m_in);
-            m_in = -1;
-        }
-        if (m_out >= 0) {
-            ::close(m_out);
-            m_out = -1;
-        }
-        for (int waited = 0; m_pid > 0 && running() && waited < waitMs; waited += 20)
-            ::usleep(20000);
-        if (m_pid > 0 && running()) {
-            ::kill(m_pid, SIGKILL);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-            m_pid = -1;
-        }
-    }
-#else
-    bool start(const QString &, const QStringList &, const QProcessEnvironment &, QString *error)
-    {
-        *error = QStringLiteral("the Wine bridge is not used on Windows");
-        return false;
-    }
-    bool running() { return false; }
-    void waitExit(int) {}
-    bool write(const QByteArray &) { return false; }
-    qint64 read(char *, qint64, int) { return 0; }
-    void finish(int) {}
-#endif
-
-    QByteArray stderrText()
-    {
-        m_stderr.seek(0);
-        return m_stderr.readAll();
-    }
-    int exitCode() const { return m_exitCode; }
-
-private:
-#ifndef Q_OS_WIN
-    bool fail(QString *error)
-    {
-        *error = QString::fromLocal8Bit(strerror(errno));
-        return false;
-    }
-    pid_t m_pid = -1;
-#endif
-    int m_in = -1;
-    int m_out = -1;
-    int m_exitCode = -1;
-    QTemporaryFile m_stderr;
-};
 
 namespace {
 
@@ -230,7 +52,7 @@ size_t optionsLength(const Char *o)
 TWineBridgeBackend::TWineBridgeBackend(QString dllPath, QString machine, QString bridgeExe, QString loader,
                                        QByteArray ansiCodePage)
     : m_dllPath(std::move(dllPath)), m_machine(std::move(machine)), m_bridgeExe(std::move(bridgeExe)),
-      m_loader(std::move(loader)), m_ansiCodePage(std::move(ansiCodePage)), m_process(std::make_unique<TBridgeChannel>())
+      m_loader(std::move(loader)), m_ansiCodePage(std::move(ansiCodePage)), m_process(std::make_unique<Platform::PipeChannel>())
 {
 }
 
@@ -260,31 +82,7 @@ QString TWineBridgeBackend::toWindowsPath(const QString &unixPath)
 
 QString TWineBridgeBackend::fromWindowsPath(const QString &windowsPath)
 {
-    QString p = windowsPath;
-    if (p.startsWith(QLatin1String("\\\\?\\unix\\"), Qt::CaseInsensitive))
-        return p.mid(8).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (p.startsWith(QLatin1String("\\\\?\\")))
-        p = p.mid(4);
-    if (p.size() < 2 || p.at(1) != QLatin1Char(':') || !p.at(0).isLetter())
-        return windowsPath;
-    const QChar drive = p.at(0).toLower();
-    QString rest = p.mid(2).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!rest.startsWith(QLatin1Char('/')))
-        rest.prepend(QLatin1Char('/'));
-    QString prefix = qEnvironmentVariable("WINEPREFIX");
-    if (prefix.isEmpty())
-        prefix = QDir::homePath() + QStringLiteral("/.wine");
-    const QFileInfo link(prefix + QStringLiteral("/dosdevices/") + drive + QLatin1Char(':'));
-    QString root;
-    if (link.isSymLink())
-        root = link.symLinkTarget();
-    else if (drive == QLatin1Char('z'))
-        root = QStringLiteral("/");
-    else
-        return windowsPath; // a drive this prefix does not map
-    while (root.endsWith(QLatin1Char('/')))
-        root.chop(1);
-    return root + rest;
+    return Platform::Wine::localPathFromWindows(windowsPath);
 }
 
 bool TWineBridgeBackend::sendLine(const QByteArray &line)

@@ -10,7 +10,9 @@
 
 #include <memory>
 
-class TBridgeChannel;
+namespace Platform {
+class PipeChannel;
+}
 
 class TWineBridgeBackend : public TCompilerBackend {
 public:
@@ -48,7 +50,7 @@ private:
     QString m_bridgeExe;
     QString m_loader;
     QByteArray m_ansiCodePage;
-    std::unique_ptr<TBridgeChannel> m_process; // the helper and its pipes
+    std::unique_ptr<Platform::PipeChannel> m_process; // the helper and its pipes
     QByteArray m_buffer;
     bool m_hasGetVersion = false;
     bool m_hasW = false;

@@ -133,6 +133,14 @@ QString ensureUserDataFolder(const QString &userFolder, const QString &machineFo
     return result;
 }
 
+QString documentsFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return includeTrailingSeparator(QDir::fromNativeSeparators(folder));
+}
+
 QString tempFolder()
 {
     return includeTrailingSeparator(QDir::fromNativeSeparators(QDir::tempPath()));

@@ -41,6 +41,10 @@ QString ensureUserDataFolder(const QString &userFolder, const QString &machineFo
 bool copyFolder(const QString &source, const QString &target, QString *errorText = nullptr,
                 const QStringList &skipNames = {});
 
+// The user's documents folder (the home folder when the system names none or
+// it does not exist), with a trailing separator.
+QString documentsFolder();
+
 // The system's temporary folder with a trailing separator.
 QString tempFolder();
 

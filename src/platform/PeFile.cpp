@@ -1,5 +1,7 @@
 #include "PeFile.h"
 
+#include "LocalFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -58,16 +60,15 @@ void readPeHeaders(QFile &file, const QByteArray &dosHeader, ExecutableInfo &inf
 ExecutableInfo readExecutableInfo(const QString &fileName)
 {
     ExecutableInfo info;
-    QFile file(fileName);
-    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        info.errorText = QCoreApplication::translate("Platform::PeFile", "无法打开文件 %1：%2")
-                             .arg(QDir::toNativeSeparators(fileName),
-                                  fileName.isEmpty() ? QStringLiteral("-") : file.errorString());
+    QFile file;
+    // Only a regular file: opening a FIFO to read its header would block.
+    if (fileName.isEmpty()) {
+        info.errorText = QCoreApplication::translate("Platform::PeFile", "没有指定程序文件。");
         return info;
     }
+    if (!openRegularFile(file, fileName, QIODevice::ReadOnly, &info.errorText))
+        return info;
     info.opened = true;
-    if (file.isSequential())
-        return info; // a pipe or device is no program file
     const QByteArray head = file.read(64);
     readPeHeaders(file, head, info);
 #ifndef Q_OS_WIN

@@ -1,5 +1,6 @@
 #include "Shell.h"
 
+#include "ChildProcess.h"
 #include "PeFile.h"
 #include "Wine.h"
 
@@ -53,6 +54,21 @@ bool isWindowsBatchFile(const QString &fileName)
 #endif
 }
 } // namespace
+
+QString localFileName(const QString &fileName)
+{
+#ifdef Q_OS_WIN
+    return fileName;
+#else
+    if (fileName.size() > 2 && fileName.at(1) == u':' && fileName.at(0).isLetter()) {
+        const QString mapped = Wine::toUnixPath(fileName);
+        if (!mapped.isEmpty())
+            return mapped;
+    }
+    QString local = fileName;
+    return local.replace(u'\\', u'/');
+#endif
+}
 
 QString expandEnvironmentStrings(const QString &text)
 {
@@ -167,7 +183,7 @@ QString joinWindowsCommandLine(const QStringList &arguments)
     return parts.join(u' ');
 }
 
-ProgramCommand commandForProgram(const QString &fileName, const QStringList &arguments)
+ProgramCommand commandForProgram(const QString &fileName, const QStringList &arguments, ShowMode show)
 {
     ProgramCommand command;
     QString file = fileName.trimmed();
@@ -175,14 +191,9 @@ ProgramCommand commandForProgram(const QString &fileName, const QStringList &arg
         command.errorText = tr("没有指定要运行的程序。");
         return command;
     }
-#ifndef Q_OS_WIN
     // A Windows path ("C:\...") written for the compiler's world lives in the Wine prefix.
-    if (file.size() > 2 && file.at(1) == u':' && file.at(0).isLetter()) {
-        const QString mapped = Wine::toUnixPath(file);
-        if (!mapped.isEmpty())
-            file = mapped;
-    }
-#endif
+    if (file.size() > 2 && file.at(1) == u':' && file.at(0).isLetter())
+        file = localFileName(file);
     const bool hasFolder = file.contains(u'/') || file.contains(u'\\');
     QFileInfo info(file);
     if (!hasFolder && !info.isFile()) {
@@ -218,7 +229,12 @@ ProgramCommand commandForProgram(const QString &fileName, const QStringList &arg
             return command;
         }
         command.underWine = true;
-        command.arguments = QStringList{command.fileName} + arguments;
+        if (show == ShowMode::Minimized)
+            command.arguments = QStringList{QStringLiteral("start"), QStringLiteral("/min"), QStringLiteral("/wait"),
+                                            QStringLiteral("/unix"), command.fileName}
+                              + arguments;
+        else
+            command.arguments = QStringList{command.fileName} + arguments;
         return command;
     }
     if (isWindowsBatchFile(command.fileName)) {
@@ -245,11 +261,11 @@ QProcessEnvironment programEnvironment(const ProgramCommand &command)
 }
 
 RunResult startProgram(const QString &fileName, const QString &parameters, WaitMode wait,
-                       const QString &workingFolder)
+                       const QString &workingFolder, const StartOptions &options)
 {
     RunResult result;
     const ProgramCommand command = commandForProgram(
-        expandEnvironmentStrings(fileName), splitWindowsCommandLine(expandEnvironmentStrings(parameters)));
+        expandEnvironmentStrings(fileName), splitWindowsCommandLine(expandEnvironmentStrings(parameters)), options.show);
     if (!command.isValid()) {
         result.errorText = command.errorText;
         return result;
@@ -258,6 +274,8 @@ RunResult startProgram(const QString &fileName, const QString &parameters, WaitM
     process.setProgram(command.program);
     process.setArguments(command.arguments);
     process.setProcessEnvironment(programEnvironment(command));
+    if (options.show == ShowMode::Minimized)
+        requestMinimizedWindow(process);
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
     if (wait == WaitMode::NoWait) {
@@ -269,6 +287,7 @@ RunResult startProgram(const QString &fileName, const QString &parameters, WaitM
     }
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    useOwnProcessGroup(process);
     process.start();
     if (!process.waitForStarted(-1)) {
         result.errorText = tr("无法启动程序 %1：%2")
@@ -276,11 +295,15 @@ RunResult startProgram(const QString &fileName, const QString &parameters, WaitM
         return result;
     }
     result.started = true;
-    if (wait == WaitMode::WaitProcessingEvents) {
-        while (!process.waitForFinished(10))
+    const int pollMs = wait == WaitMode::WaitProcessingEvents ? 10 : options.stopRequested ? 100 : -1;
+    while (process.state() != QProcess::NotRunning && !process.waitForFinished(pollMs)) {
+        if (options.stopRequested && options.stopRequested()) {
+            killProcessTree(process);
+            result.stopped = true;
+            break;
+        }
+        if (wait == WaitMode::WaitProcessingEvents)
             QCoreApplication::processEvents();
-    } else {
-        process.waitForFinished(-1);
     }
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return result;
@@ -291,7 +314,7 @@ bool openUrl(const QString &url)
     return QDesktopServices::openUrl(QUrl(url));
 }
 
-RunResult shellOpen(const QString &target, const QString &parameters, WaitMode wait)
+RunResult shellOpen(const QString &target, const QString &parameters, WaitMode wait, const StartOptions &options)
 {
     RunResult result;
     const QString expanded = expandEnvironmentStrings(target.trimmed());
@@ -304,25 +327,20 @@ RunResult shellOpen(const QString &target, const QString &parameters, WaitMode w
     QString local = expanded;
     if (local.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive))
         local = QUrl(local).toLocalFile();
-#ifndef Q_OS_WIN
-    if (local.size() > 2 && local.at(1) == u':' && local.at(0).isLetter()) {
-        const QString mapped = Wine::toUnixPath(local);
-        if (!mapped.isEmpty())
-            local = mapped;
-    }
-#endif
+    if (local.size() > 2 && local.at(1) == u':' && local.at(0).isLetter())
+        local = localFileName(local);
     const QFileInfo info(local);
     if (info.isFile()) {
         const ExecutableInfo exe = readExecutableInfo(info.absoluteFilePath());
         const bool program = exe.isPe || (exe.isNativeProgram && info.isExecutable())
                           || isWindowsBatchFile(info.fileName());
         if (program)
-            return startProgram(info.absoluteFilePath(), parameters, wait);
+            return startProgram(info.absoluteFilePath(), parameters, wait, {}, options);
     } else if (!info.isDir()) {
         // A bare program name found on the search path.
         const ProgramCommand command = commandForProgram(local);
         if (command.isValid())
-            return startProgram(command.fileName, parameters, wait);
+            return startProgram(command.fileName, parameters, wait, {}, options);
         result.errorText = tr("找不到文件 %1").arg(QDir::toNativeSeparators(expanded));
         return result;
     }

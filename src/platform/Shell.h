@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Starting programs and opening files, folders and web addresses - the
 // program's stand-in for the Windows shell. Nothing here goes through a
 // command shell: parameters are split into arguments by the Windows
@@ -30,6 +32,14 @@ QStringList splitWindowsCommandLine(const QString &parameters);
 // The inverse: quotes each argument so that splitWindowsCommandLine returns it.
 QString joinWindowsCommandLine(const QStringList &arguments);
 
+// How the program's window should open.
+enum class ShowMode { Normal, Minimized };
+
+// A file name as the compiler's world writes it, for this system: on Unix a
+// Windows drive path ("C:\\...") is mapped into the Wine prefix and
+// backslashes become separators; on Windows it stays as written.
+QString localFileName(const QString &fileName);
+
 // How to start a program file with arguments on this system.
 struct ProgramCommand {
     QString program;        // what to execute (the file itself, or a Wine loader)
@@ -44,14 +54,27 @@ struct ProgramCommand {
 // and on the search path) and decides how to run it: a Windows program (PE
 // file) runs under Wine on Unix with the loader for its machine type; a native
 // program runs directly. A file that is neither gives an error.
-ProgramCommand commandForProgram(const QString &fileName, const QStringList &arguments = {});
+// ShowMode::Minimized under Wine starts the program through Wine's own
+// "start /min /wait" program (a Windows program of Wine's, not a command
+// shell; it waits and passes the exit code on). A native Unix program's
+// window cannot be asked to open minimised: that request is dropped there.
+ProgramCommand commandForProgram(const QString &fileName, const QStringList &arguments = {},
+                                 ShowMode show = ShowMode::Normal);
 
 // The environment to start a command with: the process environment, plus
 // WINEDEBUG=-all under Wine unless the user set WINEDEBUG.
 QProcessEnvironment programEnvironment(const ProgramCommand &command);
 
+struct StartOptions {
+    ShowMode show = ShowMode::Normal;
+    // Polled while waiting: when it answers true the program and what it
+    // started are ended and the wait stops (RunResult::stopped).
+    std::function<bool()> stopRequested;
+};
+
 struct RunResult {
     bool started = false;
+    bool stopped = false;   // ended early through StartOptions::stopRequested
     int exitCode = 0;       // only meaningful after a wait
     QString errorText;      // why the start failed
 };
@@ -61,14 +84,15 @@ struct RunResult {
 // and the parameters are expanded first. An empty workingFolder keeps the
 // current one. The program's input is closed; its output goes to ours.
 RunResult startProgram(const QString &fileName, const QString &parameters,
-                       WaitMode wait = WaitMode::NoWait, const QString &workingFolder = {});
+                       WaitMode wait = WaitMode::NoWait, const QString &workingFolder = {},
+                       const StartOptions &options = {});
 
 // The equivalent of opening something through the Windows shell: a program
 // file is started (see startProgram); a folder, a document or a web address
 // ("https://...", "mailto:...") goes to the desktop's default handler, which
 // cannot be waited for. Needs a QGuiApplication for the desktop handler.
 RunResult shellOpen(const QString &target, const QString &parameters = {},
-                    WaitMode wait = WaitMode::NoWait);
+                    WaitMode wait = WaitMode::NoWait, const StartOptions &options = {});
 
 // Opens a web address in the browser. False when no handler accepted it.
 bool openUrl(const QString &url);

@@ -29,32 +29,64 @@ QString existingExecutable(const QString &path)
 }
 } // namespace
 
+QString findLoader(PeMachine machine, const QString &configured, QStringList *lookedAt)
+{
+    QStringList candidates;
+    if (!configured.isEmpty())
+        candidates << configured;
+    else if (machine == PeMachine::X86_64)
+        candidates << QStringLiteral("/usr/lib/wine/wine64") << QStringLiteral("/usr/lib64/wine/wine64");
+    else if (machine == PeMachine::I386)
+        candidates << QStringLiteral("/usr/lib/wine/wine") << QStringLiteral("/usr/lib/i386-linux-gnu/wine/wine");
+    for (const QString &candidate : candidates) {
+        *lookedAt << candidate;
+        const QString found = existingExecutable(candidate);
+        if (!found.isEmpty())
+            return QFileInfo(found).absoluteFilePath();
+    }
+    if (configured.isEmpty() && machine == PeMachine::X86_64) {
+        *lookedAt << QStringLiteral("PATH: wine64");
+        return QStandardPaths::findExecutable(QStringLiteral("wine64"));
+    }
+    return {};
+}
+
 QString loaderFor(PeMachine machine)
 {
-    switch (machine) {
-    case PeMachine::X86_64: {
-        // The "wine" wrapper prefers the 32-bit loader whenever wine32 is installed,
-        // even where it cannot run, so name the 64-bit loader directly.
-        QString loader = existingExecutable(QStringLiteral("/usr/lib/wine/wine64"));
-        if (loader.isEmpty())
-            loader = QStandardPaths::findExecutable(QStringLiteral("wine64"));
-        if (loader.isEmpty())
-            loader = wineCommand();
-        return loader;
-    }
-    case PeMachine::I386: {
-        const QString loader = existingExecutable(QStringLiteral("/usr/lib/wine/wine"));
-        return loader.isEmpty() ? wineCommand() : loader;
-    }
-    case PeMachine::Other:
-        break;
-    }
-    return wineCommand();
+    // The "wine" wrapper prefers the 32-bit loader whenever wine32 is
+    // installed, even where it cannot run, so name the loaders directly.
+    QStringList lookedAt;
+    const QString loader = machine == PeMachine::Other ? QString() : findLoader(machine, {}, &lookedAt);
+    return loader.isEmpty() ? wineCommand() : loader;
 }
 
 bool canRun(PeMachine machine)
 {
     return !loaderFor(machine).isEmpty();
+}
+
+bool runsWindowsProgramsNatively()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return false;
+#endif
+}
+
+QString localPathFromWindows(const QString &windowsPath)
+{
+#ifdef Q_OS_WIN
+    return windowsPath;
+#else
+    QString path = windowsPath;
+    if (path.startsWith(QLatin1String("\\\\?\\unix\\"), Qt::CaseInsensitive))
+        return path.mid(8).replace(u'\\', u'/');
+    if (path.startsWith(QLatin1String("\\\\?\\")))
+        path = path.mid(4);
+    const QString mapped = toUnixPath(path);
+    return mapped.isEmpty() ? windowsPath : mapped;
+#endif
 }
 
 QString toUnixPath(const QString &windowsPath, const QString &winePrefix)

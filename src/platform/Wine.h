@@ -3,6 +3,7 @@
 #include "PeFile.h"
 
 #include <QString>
+#include <QStringList>
 
 // Running Windows programs on a Unix system: where Wine is, which prefix it
 // uses, and how paths map between the two worlds.
@@ -22,6 +23,20 @@ QString loaderFor(PeMachine machine);
 
 // True when a loader for this machine type exists.
 bool canRun(PeMachine machine);
+
+// The loader for a program of this machine type (x86-64 or i386 only): the
+// configured file when one is given, otherwise the places a distribution puts
+// it (and, for x86-64, "wine64" on the search path). Every place looked at is
+// added to *lookedAt for the user's message. Empty when none is there.
+QString findLoader(PeMachine machine, const QString &configured, QStringList *lookedAt);
+
+// True where Windows programs and libraries run without Wine.
+bool runsWindowsProgramsNatively();
+
+// Windows path -> local path: the Wine mapping below on Unix ("\\?\" and
+// "\\?\unix\" forms included), the path itself on Windows. A path that
+// cannot be mapped comes back as given.
+QString localPathFromWindows(const QString &windowsPath);
 
 // Windows path -> Unix path in the prefix: "C:\x\y" -> "<prefix>/drive_c/x/y",
 // other drive letters through "<prefix>/dosdevices/<x>:", "Z:" -> "/" by

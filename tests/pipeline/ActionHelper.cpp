@@ -4,6 +4,8 @@
 //   stdin        reads its input to the end, then prints how many bytes came
 //   args ...     prints every argument in brackets
 //   ansi         prints GBK bytes of "中文"
+//   utf8         prints UTF-8 bytes of "中文"
+//   nul          prints "a", a NUL byte, "b" and a line break
 //   stderr       writes one line to standard error
 // Several commands may follow each other: "print 10 exit 3".
 #include <cstdio>
@@ -36,6 +38,10 @@ int main(int argc, char **argv)
                 std::printf("[%s]", argv[i]);
         } else if (command == "ansi") {
             std::fputs("\xD6\xD0\xCE\xC4", stdout);
+        } else if (command == "utf8") {
+            std::fputs("\xE4\xB8\xAD\xE6\x96\x87", stdout);
+        } else if (command == "nul") {
+            std::fwrite("a\0b\n", 1, 4, stdout);
         } else if (command == "stderr") {
             std::fputs("to-stderr\n", stderr);
         }

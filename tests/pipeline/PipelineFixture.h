@@ -82,7 +82,7 @@ public:
             if (OnReport)
                 OnReport(Reports.last());
         });
-        std::unique_ptr<TCompileThread> owned = CompileDocument(Document);
+        std::unique_ptr<TCompileThread> owned = CompileDocument(Document, SignToolReader);
         QPointer<TCompileThread> thread = owned.get();
         TCompileThread::TOutcome outcome = TCompileThread::TOutcome::Running;
         QEventLoop loop;
@@ -113,6 +113,7 @@ public:
     TInnoScript Document;
     QList<TReport> Reports;
     std::function<void(const TReport &)> OnReport;
+    TSignToolReader SignToolReader;
     bool CompileErrorSeen = false;
     bool ActionFailed = false;
     bool ThreadFreed = false;

@@ -1,6 +1,7 @@
 // The compile thread against the stand-in compiler: the reports around the
 // compiler's own lines, the options text, the compile actions, abort, errors,
 // the ANSI entry point and a missing library.
+#include "Folders.h"
 #include "PipelineFixture.h"
 #include "ProgramRunner.h"
 
@@ -27,7 +28,6 @@ class TestCompileThread : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { WriteSignTools({}); }
 
     // Without actions, exactly four reports come before the compiler's own.
     void reportsBeforeCompiler()
@@ -53,6 +53,25 @@ private Q_SLOTS:
         QVERIFY(record.contains(QStringLiteral("size=") + QString::number(sizeof(TCompileScriptParamsW))));
     }
 
+    // A script never saved: relative names are taken from the user's documents
+    // folder, which the log names - never from the current folder ("/" when
+    // started from a desktop menu).
+    void unsavedScriptBuildsFromDocumentsFolder()
+    {
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QStringLiteral("/")));
+        TBuildRun run({});
+        run.Document.New();
+        const TCompileThread::TOutcome outcome = run.Run();
+        QDir::setCurrent(previous);
+        QCOMPARE(outcome, TCompileThread::TOutcome::Finished);
+        const QString documents = Platform::documentsFolder();
+        QVERIFY(documents != QStringLiteral("/"));
+        QVERIFY2(FakeRecord().contains(QStringLiteral("source=") + documents), qPrintable(FakeRecord().join(u'|')));
+        QVERIFY(run.Texts().contains(QStringLiteral("脚本尚未保存：相对路径以文档文件夹 %1 为准。")
+                                         .arg(QDir::toNativeSeparators(Platform::excludeTrailingSeparator(documents)))));
+    }
+
     void startLineFormat()
     {
         const QDateTime when(QDate(2026, 3, 7), QTime(0, 5));
@@ -73,26 +92,29 @@ private Q_SLOTS:
         QCOMPARE(run.Texts().last(), QStringLiteral("FINISHED"));
     }
 
+    // The thread hands the compiler what the caller's reader answers, at every build.
     void signToolOptions_data()
     {
         QTest::addColumn<QStringList>("tools");
-        QTest::addColumn<QList<int>>("positions");
         QTest::addColumn<QString>("options");
-        QTest::newRow("three") << QStringList{"a=sign a $f", "b=b.exe", "c=c"} << QList<int>{}
+        QTest::newRow("three") << QStringList{"a=sign a $f", "b=b.exe", "c=c"}
                                << "options=[SignTool-a=sign a $f][SignTool-b=b.exe][SignTool-c=c]";
-        QTest::newRow("none") << QStringList{} << QList<int>{} << "options=";
-        QTest::newRow("gap stops reading") << QStringList{"a=1", "b=2", "d=4"} << QList<int>{0, 1, 3}
-                                           << "options=[SignTool-a=1][SignTool-b=2]";
+        QTest::newRow("none") << QStringList{} << "options=";
+        QTest::newRow("comma in a command") << QStringList{"s=sign /a, /b $f"} << "options=[SignTool-s=sign /a, /b $f]";
     }
     void signToolOptions()
     {
         QFETCH(QStringList, tools);
-        QFETCH(QList<int>, positions);
-        WriteSignTools(tools, positions);
         TBuildRun run({QStringLiteral("[Setup]")});
+        int reads = 0;
+        run.SignToolReader = [&] {
+            ++reads;
+            return tools;
+        };
         QCOMPARE(run.Run(), TCompileThread::TOutcome::Finished);
         QFETCH(QString, options);
         QVERIFY2(FakeRecord().contains(options), qPrintable(FakeRecord().join(u'|')));
+        QCOMPARE(reads, 1);
     }
 
     void optionsTextLayout()

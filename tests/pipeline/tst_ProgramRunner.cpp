@@ -6,9 +6,12 @@
 #include "PeFile.h"
 #include "Wine.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestProgramRunner : public QObject
 {
@@ -110,13 +113,69 @@ private Q_SLOTS:
         QCOMPARE(FReports.last().trimmed(), QStringLiteral("stdin:0"));
     }
 
-    void capturedAnsiDecoding()
+    // A native program writes the locale's encoding (UTF-8), not the ANSI
+    // code page the scripts use: 中文 used to come out as 涓枃.
+    void capturedNativeDecoding()
     {
         const QByteArray previous = TInnoScript::AnsiCodePage();
         QVERIFY(TInnoScript::SetAnsiCodePage("GBK"));
-        Run(Helper(), QStringLiteral("ansi"));
+        Run(Helper(), QStringLiteral("utf8"));
         TInnoScript::SetAnsiCodePage(previous);
         QCOMPARE(FReports.last(), QStringLiteral("中文"));
+    }
+
+    // The user's abort ends a program that would run for an hour, and what it
+    // started, whichever way it runs.
+    void stopEndsProgramAndChildren_data()
+    {
+        QTest::addColumn<QString>("flags");
+        QTest::newRow("captured") << QString();
+        QTest::newRow("shell way") << QStringLiteral("CmdPrompt");
+    }
+    void stopEndsProgramAndChildren()
+    {
+        QFETCH(QString, flags);
+        QTemporaryDir dir;
+        const QString script = dir.filePath(QStringLiteral("forever.sh"));
+        const QString pidFile = dir.filePath(QStringLiteral("child.pid"));
+        {
+            QFile file(script);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\nsleep 3600 &\necho $! > \"$1\"\nsleep 3600\n");
+        }
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QElapsedTimer clock;
+        clock.start();
+        FReports.clear();
+        TProgramRunner runner([this](const QString &AText) { FReports << AText; }, {},
+                              [&] { return QFileInfo::exists(pidFile) && clock.elapsed() > 300; });
+        TCompileActionCommand command;
+        command.FileName = script;
+        command.Parameters = pidFile;
+        command.Flags = flags;
+        const TProgramRunResult result = runner.Run(command);
+        QVERIFY(clock.elapsed() < 20000);
+        QVERIFY(result.Stopped);
+        QVERIFY(result.EndsRun);
+        QFile pid(pidFile);
+        QVERIFY(pid.open(QIODevice::ReadOnly));
+        const QString stat = QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid.readAll().trimmed()));
+        // Gone, or a zombie waiting for a parent that reaps it.
+        QVERIFY(QTest::qWaitFor([&] {
+            QFile file(stat);
+            return !file.open(QIODevice::ReadOnly) || file.readAll().contains(") Z ");
+        }, 5000));
+    }
+
+    // A FIFO as the program: opening it to read its header used to block the build.
+    void fifoProgramEndsRun()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("tool.exe"));
+        QCOMPARE(::mkfifo(qPrintable(fifo), 0600), 0);
+        const TProgramRunResult result = Run(fifo, {});
+        QVERIFY(result.EndsRun);
+        QVERIFY2(FReports.last().contains(QStringLiteral("不是普通文件")), qPrintable(FReports.last()));
     }
 
     // A name without a folder part is looked for in the script's folder only;
@@ -167,6 +226,12 @@ private Q_SLOTS:
         QVERIFY(!result.Failed);
         QCOMPARE(FReports.last().size(), 2600);
         QVERIFY(FReports.size() >= 4);   // command line, two chunks or more, whole output
+        // A Windows program writes the ANSI code page.
+        const QByteArray previous = TInnoScript::AnsiCodePage();
+        QVERIFY(TInnoScript::SetAnsiCodePage("GBK"));
+        Run(exe, QStringLiteral("ansi"));
+        TInnoScript::SetAnsiCodePage(previous);
+        QCOMPARE(FReports.last(), QStringLiteral("中文"));
     }
 
     void missingProgramEndsRun()

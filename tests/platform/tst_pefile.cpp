@@ -4,6 +4,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 using namespace Platform;
 
 class TestPeFile : public QObject
@@ -112,6 +116,14 @@ private Q_SLOTS:
         error.clear();
         QVERIFY(!IsConsoleApplication(QString(), &error));
         QVERIFY(!error.isEmpty());
+#ifndef Q_OS_WIN
+        // Opening a FIFO to read its header blocked until someone wrote to it.
+        const QString fifo = m_dir.filePath(QStringLiteral("fifo.exe"));
+        QCOMPARE(::mkfifo(qPrintable(fifo), 0600), 0);
+        error.clear();
+        QVERIFY(!IsConsoleApplication(fifo, &error));
+        QVERIFY2(error.contains(QStringLiteral("不是普通文件")), qPrintable(error));
+#endif
     }
 };
 

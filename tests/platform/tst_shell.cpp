@@ -105,6 +105,11 @@ private Q_SLOTS:
         QVERIFY(command.underWine);
         QCOMPARE(command.program, Wine::loaderFor(PeMachine::X86_64));
         QCOMPARE(command.arguments, (QStringList{exe, QStringLiteral("a b")}));
+        // Minimised through Wine's own start program, which waits and passes
+        // the exit code on - no command shell involved.
+        const ProgramCommand minimized = commandForProgram(exe, {QStringLiteral("a b")}, ShowMode::Minimized);
+        QCOMPARE(minimized.program, command.program);
+        QCOMPARE(minimized.arguments, (QStringList{"start", "/min", "/wait", "/unix", exe, "a b"}));
     }
 
     void thirtyTwoBitProgramWithoutWine32()

@@ -65,7 +65,9 @@ int ExitStatusFor(const TCompileSummary &ASummary)
     }
     // Finished: only a compile that built its output with every action
     // succeeding counts as success.
-    if (ASummary.ErrorFound || ASummary.ActionFailed || ASummary.ExeFilename.isEmpty())
+    // A log the script asked for that could not be written is a failure too:
+    // a CI job would otherwise lose it without a sign.
+    if (ASummary.ErrorFound || ASummary.ActionFailed || ASummary.LogWriteFailed || ASummary.ExeFilename.isEmpty())
         return ExitFailed;
     return ExitSuccess;
 }

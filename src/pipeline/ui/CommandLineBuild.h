@@ -2,7 +2,8 @@
 // self-closing progress window, every log line echoed to standard output, and
 // an exit status a calling script can trust:
 //   0  the build succeeded,
-//   1  a compile error, a failed or aborted action, or an abort,
+//   1  a compile error, a failed or aborted action, an abort, or a log
+//      file that could not be written,
 //   2  the build could not start (no compiler library, no script file).
 #pragma once
 

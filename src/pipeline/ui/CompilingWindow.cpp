@@ -3,7 +3,10 @@
 #include "EnvironmentPaths.h"
 #include "InnoScript.h"
 #include "InnoScriptLines.h"
+#include "InnoSectionEntries.h"
+#include "ModelStrings.h"
 #include "Shell.h"
+#include "SignTools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,22 +19,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSettings>
 #include <QShowEvent>
-#include <QStringEncoder>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-#ifdef Q_OS_WIN
-const QString LineEnd = QStringLiteral("\r\n");
-#else
-const QString LineEnd = QStringLiteral("\n");
-#endif
 
 const char *const PlacementGroup = "frmCompiling";
 
@@ -52,6 +47,9 @@ TfrmCompiling::TfrmCompiling(QWidget *AParent)
     actRunSetup->setEnabled(false);
     actFindError = new QAction(tr("查找错误(F12)"), this);
     actFindError->setObjectName(QStringLiteral("actFindError"));
+    actFindError->setShortcut(QKeySequence(Qt::Key_F12));
+    // Only an error gives it somewhere to go.
+    actFindError->setEnabled(false);
     actAbort = new QAction(tr("终止"), this);
     actAbort->setObjectName(QStringLiteral("actAbort"));
     actClose = new QAction(tr("关闭"), this);
@@ -94,7 +92,17 @@ TfrmCompiling::TfrmCompiling(QWidget *AParent)
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
+    // A long build's output would make the view slow and huge: it keeps the end.
+    Memo1->setMaximumBlockCount(MaxShownLines);
+    lblTrimmed = new QLabel(tr("日志较长，窗口只显示最后 %1 行；日志文件（LogFile）保存全部内容。").arg(MaxShownLines), page);
+    lblTrimmed->setObjectName(QStringLiteral("lblTrimmed"));
+    lblTrimmed->setVisible(false);
+    FFlushTimer = new QTimer(this);
+    FFlushTimer->setSingleShot(true);
+    FFlushTimer->setInterval(50);
+    connect(FFlushTimer, &QTimer::timeout, this, &TfrmCompiling::FlushLog);
     auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->addWidget(lblTrimmed);
     pageLayout->addWidget(Memo1, 1);
     pageLayout->addWidget(ProgressBar1);
     PageControl1->addTab(page, tr("编译详细信息"));
@@ -199,7 +207,10 @@ void TfrmCompiling::StartCompile()
 {
     if (!FScript || FCloseRequested)
         return;
-    std::unique_ptr<TCompileThread> thread = CompileDocument(*FScript);
+    TSignToolReader reader = FLinks.SignToolReader;
+    if (!reader)
+        reader = [] { return SignTools::ReadSignTools(); };
+    std::unique_ptr<TCompileThread> thread = CompileDocument(*FScript, std::move(reader));
     FCompileThread = thread.get();
     connect(FCompileThread, &QThread::finished, this, &TfrmCompiling::ThreadTerminated);
     FRunning = true;
@@ -210,6 +221,7 @@ void TfrmCompiling::StartCompile()
 void TfrmCompiling::ThreadTerminated()
 {
     FRunning = false;
+    FlushLog();
     if (FCompileThread) {
         FOutcome = FCompileThread->Outcome();
         FActionFailed = FCompileThread->ActionFailed();
@@ -260,7 +272,9 @@ void TfrmCompiling::CompileProgress(QObject *, const QString &AMsg, int AProgres
         BindButton(Button1, actClose);
         BindButton(Button2, actFindError);
         ParseErrorReport(text, &FErrorLine, &FErrorColumn);
+        actFindError->setEnabled(true);
         FErrorFound = true;
+        FlushLog();
         // The build is over: "please wait" would say otherwise.
         lblSubTitle->setText(tr("编译错误"));
         return;
@@ -273,16 +287,13 @@ void TfrmCompiling::CompileProgress(QObject *, const QString &AMsg, int AProgres
         const QStringList block{QString(), QStringLiteral("---"),
                                 tr("编译完成: ") + FormatCompileDateTime(QDateTime::currentDateTime()),
                                 QStringLiteral("---"), tr("请按 F9 键进行运行安装程序文件")};
-        for (const QString &line : block) {
-            Memo1->appendPlainText(line);
-            if (FLinks.LogLine)
-                FLinks.LogLine(line);
-        }
+        for (const QString &line : block)
+            AddLine(line);
+        FlushLog();
         actRunSetup->setEnabled(true);
         actOpenFolder->setEnabled(true);
         BindButton(Button1, actClose);
         lblSubTitle->setText(tr("编译完成"));
-        Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
         return;
     }
     AppendLog(text);
@@ -292,27 +303,56 @@ void TfrmCompiling::AppendLog(const QString &AText)
 {
     if (AText.trimmed().isEmpty() || AText == QLatin1String("-"))
         return;
-    for (const QString &line : TInnoScriptLines::SplitLines(AText)) {
-        Memo1->appendPlainText(line);
-        if (FLinks.LogLine)
-            FLinks.LogLine(line);
-    }
+    for (const QString &line : TInnoScriptLines::SplitLines(AText))
+        AddLine(line);
+}
+
+void TfrmCompiling::AddLine(const QString &ALine)
+{
+    FLog.Append(ALine);
+    if (FLinks.LogLine)
+        FLinks.LogLine(ALine);
+    FPending << ALine;
+    // Lines that would leave the view at once are not shown at all.
+    if (FPending.size() > 2 * MaxShownLines)
+        FPending.erase(FPending.begin(), FPending.end() - MaxShownLines);
+    if (!FFlushTimer->isActive())
+        FFlushTimer->start();
+}
+
+void TfrmCompiling::FlushLog()
+{
+    FFlushTimer->stop();
+    if (FPending.isEmpty())
+        return;
+    if (FPending.size() > MaxShownLines)
+        FPending.erase(FPending.begin(), FPending.end() - MaxShownLines);
+    Memo1->appendPlainText(FPending.join(u'\n'));
+    FPending.clear();
+    if (FLog.LineCount() > MaxShownLines)
+        lblTrimmed->setVisible(true);
     Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
 }
 
 QStringList TfrmCompiling::LogLines() const
 {
-    if (Memo1->document()->isEmpty())
-        return {};
-    return Memo1->toPlainText().split(u'\n');
+    return FLog.Lines();
 }
 
 void TfrmCompiling::done(int AResult)
 {
     if (FRunning) {
-        // Closing while the build runs: ask the thread to stop, take the window
+        // Closing while the build runs: once the user agrees, ask the thread to
+        // stop (which ends a running action's program too), take the window
         // off the document's reports, and close once the thread has ended.
         if (!FCloseRequested) {
+            const bool stop = FLinks.ConfirmStop
+                ? FLinks.ConfirmStop()
+                : QMessageBox::question(this, tr("正在编译..."), tr("编译还没有结束。要终止编译并关闭窗口吗？"),
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                      == QMessageBox::Yes;
+            if (!stop || !FRunning)
+                return;
             FCloseRequested = true;
             FCloseResult = AResult;
             AbortCompile();
@@ -328,6 +368,7 @@ void TfrmCompiling::done(int AResult)
         FClosed = true;
         if (FScript && !FCloseRequested)
             FScript->SetOnCompileProgress({});
+        FlushLog();
         WriteLogFile();
     }
     QDialog::done(AResult);
@@ -337,50 +378,22 @@ void TfrmCompiling::WriteLogFile()
 {
     if (!FScript)
         return;
-    QString name = FScript->GetProgramSetting(QStringLiteral("logfile")).trimmed();
-    if (name.startsWith(u'"'))
-        name.remove(0, 1);
-    if (name.endsWith(u'"'))
-        name.chop(1);
-    name = name.trimmed();
+    const QString name = RemoveEnclosingQuotes(FScript->GetProgramSetting(QStringLiteral("logfile")).trimmed()).trimmed();
     const bool append = FScript->GetProgramSetting(QStringLiteral("logfileoverwrite")).toLower() == QLatin1String("false");
     if (name.isEmpty())
         return;
-    const QString fileName = FScript->ResolvePath(name);
-
-    QStringList lines;
+    // Relative to where the build took its relative names from.
+    const QString fileName = InnoResolvePath(BuildSourceFolder(*FScript), name);
     QString error;
-    if (append && QFileInfo::exists(fileName)) {
-        QString text;
-        if (TInnoScript::ReadTextFile(fileName, text, &error))
-            lines = TInnoScriptLines::SplitLines(text);
-    }
-    if (error.isEmpty()) {
-        lines += LogLines();
-        lines << QString() << QString();
-        const QString folder = QFileInfo(fileName).absolutePath();
-        if (!QDir().mkpath(folder)) {
-            error = tr("无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder));
-        } else {
-            // Written whole or not at all: a failed write keeps the old log.
-            QSaveFile file(fileName);
-            if (file.open(QIODevice::WriteOnly)) {
-                file.write((lines.join(LineEnd) + LineEnd).toUtf8());
-                if (!file.commit())
-                    error = file.errorString();
-            } else {
-                error = file.errorString();
-            }
-        }
-    }
-    if (!error.isEmpty()) {
-        const QString text = tr("未能创建日志文件...\r\n\r\n") + QDir::toNativeSeparators(fileName)
-            + QStringLiteral("\r\n\r\n") + error;
-        if (FLinks.ShowError)
-            FLinks.ShowError(QStringLiteral("Sarvel"), text);
-        else
-            QMessageBox::critical(this, QStringLiteral("Sarvel"), text);
-    }
+    if (WriteBuildLogFile(fileName, FLog, append, FScript->Filename(), &error))
+        return;
+    FLogWriteFailed = true;
+    const QString text = tr("未能创建日志文件...\r\n\r\n") + QDir::toNativeSeparators(fileName)
+        + QStringLiteral("\r\n\r\n") + error;
+    if (FLinks.ShowError)
+        FLinks.ShowError(QStringLiteral("Sarvel"), text);
+    else
+        QMessageBox::critical(this, QStringLiteral("Sarvel"), text);
 }
 
 void TfrmCompiling::RestorePlacement()
@@ -410,6 +423,7 @@ int ShowCompileProgress(TInnoScript &AScript, bool ACloseOnComplete, const TComp
         ASummary->Outcome = window.Outcome();
         ASummary->ErrorFound = window.ErrorFound();
         ASummary->ActionFailed = window.ActionFailed();
+        ASummary->LogWriteFailed = window.LogWriteFailed();
         ASummary->ExeFilename = window.ExeFilename();
     }
     return result;

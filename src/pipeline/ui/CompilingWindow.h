@@ -5,6 +5,7 @@
 // the file the script names in its LogFile setting.
 #pragma once
 
+#include "BuildLog.h"
 #include "CompileThread.h"
 
 #include <QDialog>
@@ -19,6 +20,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class TInnoScript;
 
 // How the window reaches the rest of the program (the main window's messages).
@@ -36,6 +38,11 @@ struct TCompileWindowLinks {
     std::function<void(const QString &ALine)> LogLine;
     // An error to show the user; a message box when not set.
     std::function<void(const QString &ACaption, const QString &AText)> ShowError;
+    // Closing while the build runs: asks whether to stop it (true = stop and
+    // close); a question box when not set.
+    std::function<bool()> ConfirmStop;
+    // The sign tools handed to the compiler; the sign-tool store when not set.
+    TSignToolReader SignToolReader;
     // Unattended (command-line) build: the window's placement is not stored.
     bool Unattended = false;
     // Pause after "FINISHED", so the end of the log can be seen.
@@ -67,10 +74,17 @@ public:
     // How the thread's run ended (Running until it has).
     TCompileThread::TOutcome Outcome() const { return FOutcome; }
     bool ActionFailed() const { return FActionFailed; }
+    // The log file named by LogFile could not be written.
+    bool LogWriteFailed() const { return FLogWriteFailed; }
+    // Every line of the log (the window itself shows only the last MaxShownLines).
     QStringList LogLines() const;
+
+    // Lines the log view keeps; older ones leave the view (not the log file).
+    static constexpr int MaxShownLines = 5000;
 
     // Controls and commands, named as the program has them.
     QLabel *lblSubTitle = nullptr;
+    QLabel *lblTrimmed = nullptr;   // says that the view shows only the end of a long log
     QTabWidget *PageControl1 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
@@ -102,6 +116,8 @@ private:
     void StartCompile();   // WM_STARTCOMPILE
     void ThreadTerminated();
     void AppendLog(const QString &AText);
+    void AddLine(const QString &ALine);
+    void FlushLog();   // shows the lines collected since the last flush
     void BindButton(QPushButton *AButton, QAction *AAction);
     void WriteLogFile();
     void RestorePlacement();
@@ -122,7 +138,13 @@ private:
     int FErrorColumn = 0;
     TCompileThread::TOutcome FOutcome = TCompileThread::TOutcome::Running;
     bool FActionFailed = false;
+    bool FLogWriteFailed = false;
     bool FClosed = false;
+    // Every line, and the lines not yet shown: the view is updated in batches,
+    // not once per line.
+    TBuildLog FLog;
+    QStringList FPending;
+    QTimer *FFlushTimer = nullptr;
 };
 
 // What a finished build window knew about its run.
@@ -130,6 +152,7 @@ struct TCompileSummary {
     TCompileThread::TOutcome Outcome = TCompileThread::TOutcome::Running;
     bool ErrorFound = false;
     bool ActionFailed = false;
+    bool LogWriteFailed = false;
     QString ExeFilename;
 };
 // Creates the window for AScript, shows it modally and discards it after it

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+// What a name in the file system is, and opening only regular files. A FIFO
+// opened for reading blocks until someone writes to it, and a device is no
+// file to read a header from or to replace: callers that read program files,
+// libraries or logs go through here.
+namespace Platform {
+
+enum class FileKind {
+    Missing,    // nothing there (or it cannot be looked at)
+    Regular,    // a regular file (links followed)
+    Directory,
+    Device,     // a character device (/dev/null, a terminal): may be written to, never replaced
+    Special,    // a FIFO, a socket, a block device
+};
+
+FileKind fileKind(const QString &fileName);
+
+// Opens fileName with mode only when it is a regular file, without ever
+// blocking on a FIFO (the kind is checked on the opened handle, so a file
+// swapped in between cannot slip through). On failure answers false and
+// *errorText (when given) says why, in the user's words.
+bool openRegularFile(QFile &file, const QString &fileName, QIODevice::OpenMode mode,
+                     QString *errorText = nullptr);
+
+// The line end of text files written for the user on this system.
+QString nativeLineEnd();
+
+} // namespace Platform
