@@ -1,5 +1,5 @@
 #include "FormPlacement.h"
-#include "HostileFiles.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,18 +8,6 @@
 class TestFormPlacement : public QObject
 {
     Q_OBJECT
-
-    static QByteArray readFile(const QString &name)
-    {
-        QFile f(name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void writeFile(const QString &name, const QByteArray &data)
-    {
-        QFile f(name);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(data);
-    }
 
 private Q_SLOTS:
     // Two windows store into one file; each keeps the other's section, and

@@ -2,8 +2,8 @@
 // so one export file can hold both without one corrupting the other.
 #include "CommaText.h"
 #include "HighlighterScheme.h"
-#include "HostileFiles.h"
 #include "IniDocument.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,13 +14,6 @@ using TKind = THighlighterScheme::TKind;
 class TestHighlighterFiles : public QObject
 {
     Q_OBJECT
-
-    static void writeFile(const QString &name, const QByteArray &data)
-    {
-        QFile f(name);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(data);
-    }
 
 private Q_SLOTS:
     // Both schemes beside settings keys holding a Windows path and a comma list:

@@ -1,5 +1,5 @@
-#include "HostileFiles.h"
 #include "IniDocument.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QLocalServer>

@@ -1,20 +1,11 @@
 #include "EnvironmentPaths.h"
 #include "InnoPreferences.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-void writeFile(const QString &name, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(name).absolutePath());
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-} // namespace
 
 // Every case points XDG_CONFIG_HOME, XDG_CONFIG_DIRS, HOME and WINEPREFIX into
 // its own temporary folder.

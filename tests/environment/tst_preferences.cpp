@@ -1,9 +1,9 @@
 #include "CommaText.h"
 #include "EnvironmentPaths.h"
-#include "HostileFiles.h"
 #include "IniDocument.h"
 #include "InnoPreferences.h"
 #include "SecretProtection.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,17 +16,6 @@ class TestPreferences : public QObject
     QTemporaryDir m_dir;
 
     QString file(const QString &name) const { return m_dir.filePath(name); }
-    static void writeFile(const QString &name, const QByteArray &data)
-    {
-        QFile f(name);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(data);
-    }
-    static QByteArray readFile(const QString &name)
-    {
-        QFile f(name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     TInnoPreferences loaded(const QByteArray &ini)
     {
         writeFile(file(QStringLiteral("settings.ini")), ini);

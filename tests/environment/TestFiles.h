@@ -1,10 +1,28 @@
-// Files a broken or hostile machine puts where the program keeps its data: a
-// FIFO (opening it to read blocks), and a write limit that makes every write
-// past a size fail, as a full disk does, without mounting anything.
+// Files for the environment tests: whole-file helpers, and what a broken or
+// hostile machine puts where the program keeps its data: a FIFO (opening it to
+// read blocks), and a write limit that makes every write past a size fail, as
+// a full disk does, without mounting anything.
 #pragma once
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QtTest>
+
+inline void writeFile(const QString &AName, const QByteArray &AData)
+{
+    QDir().mkpath(QFileInfo(AName).absolutePath());
+    QFile f(AName);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(AData), AData.size());
+}
+
+inline QByteArray readFile(const QString &AName)
+{
+    QFile f(AName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 #ifdef Q_OS_UNIX
 #include <csignal>
