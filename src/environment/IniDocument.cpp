@@ -1,11 +1,11 @@
 #include "IniDocument.h"
 
+#include "FileReplace.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStorageInfo>
 #include <QStringDecoder>
 
 #include <limits>
@@ -148,32 +148,9 @@ bool IniDocument::writeFileSafely(const QString &fileName, const QByteArray &dat
     const QString folder = info.absolutePath();
     if (!QDir().mkpath(folder))
         return fail(tr("无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder)));
-    // Unbuffered, so a full disk shows in the result of write() itself and
-    // not only (or never) at the final flush.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(tr("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    // A short write carries no error; writing the rest then fails with the
-    // system's own reason (disk full, file too large).
-    qint64 written = 0;
-    while (written < data.size()) {
-        const qint64 n = file.write(data.constData() + written, data.size() - written);
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    if (written != data.size() || !file.flush()) {
-        QString reason = file.error() == QFileDevice::NoError ? tr("写入不完整") : file.errorString();
-        const QStorageInfo storage(folder);
-        if (storage.isValid() && storage.bytesAvailable() < data.size())
-            reason = tr("磁盘已满");
-        file.cancelWriting();
-        return fail(tr("无法写入文件 %1：%2。原来的文件没有改动；请腾出空间或检查磁盘后再试。")
-                        .arg(QDir::toNativeSeparators(fileName), reason));
-    }
-    if (!file.commit())
-        return fail(tr("无法写入文件 %1：%2。原来的文件没有改动。")
-                        .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    QString reason;
+    if (!Platform::FileReplace::writeWhole(fileName, data, &reason))
+        return fail(tr("无法写入文件 %1：%2 原来的文件没有改动。").arg(QDir::toNativeSeparators(fileName), reason));
     return true;
 }
 

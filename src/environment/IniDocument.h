@@ -23,9 +23,9 @@ public:
     // failed write never leaves a half-written file. False and *errorText on failure.
     bool saveToFile(const QString &fileName, QString *errorText = nullptr) const;
 
-    // Replaces a whole file through a temporary file, checking every write; on
-    // any failure the previous file stays as it was. Only a regular file is
-    // replaced, never a folder, device or FIFO.
+    // Replaces a whole file (Platform::FileReplace: every write checked, owner
+    // and mode kept); on any failure the previous file stays as it was. Only a
+    // regular file is replaced, never a folder, device or FIFO.
     static bool writeFileSafely(const QString &fileName, const QByteArray &data, QString *errorText = nullptr);
     // The message for a name that is not a regular file.
     static QString notRegularFileText(const QString &fileName);

@@ -1,5 +1,8 @@
+#include "FileReplace.h"
 #include "IniDocument.h"
 #include "TestFiles.h"
+
+#include <cerrno>
 
 #include <QFile>
 #include <QLocalServer>
@@ -218,8 +221,15 @@ private Q_SLOTS:
     }
 
     // A write that fails part way (a full disk) cancels the save: the old file stays.
+    void failedWriteKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("disk full") << true;
+        QTest::newRow("file size limit") << false;
+    }
     void failedWriteKeepsTheOldFile()
     {
+        QFETCH(bool, diskFull);
         QTemporaryDir dir;
         const QString name = dir.filePath(QStringLiteral("settings.ini"));
         const QByteArray old = "[settings]\nfont_size=12\n";
@@ -233,7 +243,12 @@ private Q_SLOTS:
         for (int i = 0; i < 200; ++i)
             ini.writeString(QStringLiteral("settings"), QStringLiteral("key%1").arg(i), QString(20, u'x'));
         QString error;
-        {
+        if (diskFull) {
+            Platform::FileReplace::setWriteFailureForTesting(ENOSPC, 100);
+            QVERIFY(!ini.saveToFile(name, &error));
+            Platform::FileReplace::setWriteFailureForTesting(0);
+            QVERIFY2(error.contains(QStringLiteral("磁盘已满")), qPrintable(error));
+        } else {
             FileSizeLimit limit(1024);
             QVERIFY(limit.Active());
             QVERIFY(!ini.saveToFile(name, &error));
