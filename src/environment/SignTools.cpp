@@ -1,6 +1,7 @@
 #include "SignTools.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSettings>
 
 #include <algorithm>
@@ -12,11 +13,35 @@ const QString kGroup = QStringLiteral("SignTools");
 const QString kValuePrefix = QStringLiteral("SignTool");
 
 
-QString valueText(const QVariant &value)
+// The text after "KEY=" in the store file's [SignTools] group, as written.
+QString writtenValue(const QString &fileName, const QString &key)
 {
-    // Lines with commas written by other programs may come back as a list.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(u',');
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool inGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inGroup = line.compare(u'[' + kGroup + u']', Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (inGroup && equals > 0 && line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(equals + 1).trimmed();
+    }
+    return {};
+}
+
+QString valueText(const QSettings &store, const QString &key)
+{
+    const QVariant value = store.value(key);
+    // A hand-written line with an unquoted comma comes back from the INI
+    // store as a list, its blanks after the commas gone: take it as written.
+    if (value.typeId() == QMetaType::QStringList) {
+        const QString written = writtenValue(store.fileName(), key);
+        return written.isEmpty() ? value.toStringList().join(u',') : written;
+    }
     return value.toString();
 }
 } // namespace
@@ -28,7 +53,7 @@ void ReadSignTools(QStringList &AList)
                     QStringLiteral("Inno Setup"));
     store.beginGroup(kGroup);
     for (int i = 0;; ++i) {
-        const QString line = valueText(store.value(kValuePrefix + QString::number(i)));
+        const QString line = valueText(store, kValuePrefix + QString::number(i));
         if (line.isEmpty())
             break;
         AList << line;

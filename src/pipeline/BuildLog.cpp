@@ -1,11 +1,12 @@
 #include "BuildLog.h"
 
+#include "FileReplace.h"
 #include "LocalFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QTemporaryFile>
 
 namespace {
@@ -94,10 +95,17 @@ bool TBuildLog::WriteTo(QIODevice &ADevice, const QString &ALineEnd) const
 {
     const QByteArray end = ALineEnd.toUtf8();
     if (!FSpill) {
-        for (const QString &line : FLines)
-            if (!WriteAll(ADevice, line.toUtf8() + end))
-                return false;
-        return true;
+        // In blocks: the device may be unbuffered.
+        QByteArray block;
+        for (const QString &line : FLines) {
+            block += line.toUtf8() + end;
+            if (block.size() >= 64 * 1024) {
+                if (!WriteAll(ADevice, block))
+                    return false;
+                block.clear();
+            }
+        }
+        return WriteAll(ADevice, block);
     }
     if (!FSpill->flush())
         return false;
@@ -139,7 +147,7 @@ bool WriteBuildLogFile(const QString &AFileName, const TBuildLog &ALog, bool AAp
     case Platform::FileKind::Device: {
         // Written to, never replaced: /dev/null stays a device.
         QFile device(AFileName);
-        if (!device.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return fail(device.errorString());
         if (!ALog.WriteTo(device, end) || !WriteAll(device, closing) || !device.flush())
             return fail(device.errorString());
@@ -161,7 +169,9 @@ bool WriteBuildLogFile(const QString &AFileName, const TBuildLog &ALog, bool AAp
         const bool lineBreak = NeedsLineBreak(AFileName, oldSize);
         QFile file;
         QString error;
-        if (!Platform::openRegularFile(file, AFileName, QIODevice::WriteOnly | QIODevice::Append, &error))
+        // Unbuffered: after a failed write nothing may be left to write on close.
+        if (!Platform::openRegularFile(file, AFileName, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                                       &error))
             return fail(error);
         const bool written = (!lineBreak || WriteAll(file, end.toUtf8())) && ALog.WriteTo(file, end)
                           && WriteAll(file, closing) && file.flush();
@@ -172,16 +182,14 @@ bool WriteBuildLogFile(const QString &AFileName, const TBuildLog &ALog, bool AAp
         return fail(error);
     }
 
-    // Written whole or not at all: a failed write keeps the old log.
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (!ALog.WriteTo(file, end) || !WriteAll(file, closing) || !file.flush()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
+    // Written whole or not at all (a failed write keeps the old log); owner,
+    // mode and links of the old file are kept.
+    QBuffer content;
+    content.open(QIODevice::WriteOnly);
+    ALog.WriteTo(content, end);
+    content.write(closing);
+    QString error;
+    if (!Platform::FileReplace::writeWhole(AFileName, content.data(), &error))
         return fail(error);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QtTest>
 
@@ -64,6 +65,22 @@ private Q_SLOTS:
         QStringList list{QStringLiteral("stale=1")};
         ReadSignTools(list);
         QCOMPARE(list, tools);
+    }
+
+    // Written by hand (or by another program) without quotes: the comma and
+    // the blank after it belong to the command.
+    void handWrittenCommaStaysInTheCommand()
+    {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarquel"), QStringLiteral("Inno Setup"));
+        const QString fileName = s.fileName();
+        s.clear();
+        s.sync();
+        QFile file(fileName);
+        QVERIFY(QDir().mkpath(QFileInfo(fileName).absolutePath()));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[SignTools]\nSignTool0=ms=signtool sign /a, /b $f\nSignTool1=plain=x.exe\n");
+        file.close();
+        QCOMPARE(ReadSignTools(), (QStringList{"ms=signtool sign /a, /b $f", "plain=x.exe"}));
     }
 
     void addSortsAndStores()

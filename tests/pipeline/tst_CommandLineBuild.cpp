@@ -79,6 +79,9 @@ private Q_SLOTS:
             << QStringList{"[Sarvel_PostCompile]", PreAction("exit 2"), ";success out.txt"} << false << false << 1;
         QTest::newRow("abort") << QStringList{";idle 200000", ";success out.txt"} << false << true << 1;
         QTest::newRow("no compiler") << QStringList{";success out.txt"} << true << false << 2;
+        // The log is refused (it would overwrite the script): the build must not look clean.
+        QTest::newRow("log cannot be written")
+            << QStringList{"[Sarvel_Settings]", "LogFile=Test.iss", ";success out.txt"} << false << false << 1;
     }
     void exitStatus()
     {

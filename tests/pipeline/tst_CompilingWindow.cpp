@@ -4,6 +4,7 @@
 // the stand-in compiler.
 #include "CompilingWindow.h"
 #include "EnvironmentPaths.h"
+#include "LocalFiles.h"
 #include "PipelineFixture.h"
 
 #include <QApplication>
@@ -13,6 +14,11 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTextBlock>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -183,6 +189,7 @@ private Q_SLOTS:
         int linesAfterClose = 0;
         bool closing = false;
         TCompileWindowLinks links;
+        links.ConfirmStop = [] { return true; };
         links.LogLine = [&](const QString &) {
             if (closing)
                 ++linesAfterClose;
@@ -197,6 +204,91 @@ private Q_SLOTS:
         QCOMPARE(window.Outcome(), TCompileThread::TOutcome::Cancelled);
         QCOMPARE(linesAfterClose, 0);
         QVERIFY(!run.Document.OnCompileProgress());
+    }
+
+    // A pre-compile action that never ends: Close asks, and "yes" ends the
+    // action's program and the build; "no" leaves both running.
+    void closeStopsNeverEndingAction()
+    {
+        TBuildRun run({QStringLiteral("[Sarvel_PreCompile]"), QStringLiteral("Name: \"/bin/sleep\"; Parameters: \"3600\"; "),
+                       QStringLiteral(";success out.txt")});
+        TfrmCompiling window;
+        window.SetScript(&run.Document);
+        bool answer = false;
+        int asked = 0;
+        TCompileWindowLinks links;
+        links.ConfirmStop = [&] {
+            ++asked;
+            return answer;
+        };
+        window.SetLinks(links);
+        window.show();
+        QTRY_VERIFY(window.LogLines().contains(QStringLiteral("  /bin/sleep 3600")));
+        window.close();
+        QCOMPARE(asked, 1);
+        QVERIFY(window.isVisible());
+        QVERIFY(window.Running());
+        answer = true;
+        window.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
+        QCOMPARE(window.Outcome(), TCompileThread::TOutcome::Cancelled);
+    }
+
+    // F12 is the key the button names: pressed on the window after an error,
+    // it goes to the error; before one it does nothing.
+    void findErrorKey()
+    {
+        TfrmCompiling window;
+        int gotoLine = -1;
+        TCompileWindowLinks links;
+        links.GotoError = [&](int ALine, int) { gotoLine = ALine; };
+        window.SetLinks(links);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_F12);
+        QVERIFY(window.isVisible());
+        window.CompileProgress(nullptr, QStringLiteral("ERROR|9|Column 3:"), -1, -1);
+        QTest::keyClick(&window, Qt::Key_F12);
+        QVERIFY(!window.isVisible());
+        QTRY_COMPARE(gotoLine, 9);
+    }
+
+    // Megabytes of output: the view keeps the last lines and says so; the
+    // log keeps everything.
+    void longOutputKeepsTheEnd()
+    {
+        TfrmCompiling window;
+        TCompileWindowLinks links;
+        window.SetLinks(links);
+        const int count = TfrmCompiling::MaxShownLines + 1000;
+        for (int i = 0; i < count; ++i)
+            window.CompileProgress(nullptr, QStringLiteral("line %1").arg(i), -1, -1);
+        QCOMPARE(window.LogLines().size(), count);
+        QTRY_VERIFY(window.lblTrimmed->isVisibleTo(&window));
+        QCOMPARE(window.Memo1->document()->blockCount(), TfrmCompiling::MaxShownLines);
+        QCOMPARE(window.Memo1->document()->lastBlock().text(), QStringLiteral("line %1").arg(count - 1));
+    }
+
+    // The sign tools reach the compiler through the one reader of the store;
+    // a hand-written command with an unquoted comma stays one tool, whole.
+    void handWrittenSignToolReachesCompiler()
+    {
+        WriteSignTools({});
+        {
+            QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarquel"),
+                            QStringLiteral("Inno Setup"));
+            QFile file(store.fileName());
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("[SignTools]\nSignTool0=ms=signtool sign /a, /b $f\n");
+        }
+        TBuildRun run({QStringLiteral("[Setup]")});
+        TCompileWindowLinks links;
+        links.FinishedPauseMs = 0;
+        QCOMPARE(ShowCompileProgress(run.Document, true, links), 1);
+        WriteSignTools({});
+        QVERIFY2(FakeRecord().contains(QStringLiteral("options=[SignTool-ms=signtool sign /a, /b $f]")),
+                 qPrintable(FakeRecord().join(u'|')));
     }
 
     void logFile_data()
@@ -235,6 +327,121 @@ private Q_SLOTS:
         QCOMPARE(ShowCompileProgress(run.Document, true, links), 1);
         QVERIFY2(shown.startsWith(QStringLiteral("Sarvel|未能创建日志文件...\r\n\r\n/proc/no/such/build.log\r\n\r\n")),
                  qPrintable(shown));
+    }
+
+    // Where LogFile points at something that is no regular file, or at the
+    // script: nothing is replaced, the build says so and is not clean.
+    void logFileTargets_data()
+    {
+        QTest::addColumn<QString>("target");   // "FIFO", "SCRIPT" or a path
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("device is written to, stays a device") << "/dev/null" << true << "";
+        QTest::newRow("FIFO is refused without blocking") << "FIFO" << false << "不是普通文件";
+        QTest::newRow("the script itself is refused") << "SCRIPT" << false << "脚本文件本身";
+        QTest::newRow("full device") << "/dev/full" << false << "";
+    }
+    void logFileTargets()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, written);
+        QFETCH(QString, message);
+        QTemporaryDir elsewhere;
+        QString path = target;
+        if (target == QLatin1String("FIFO")) {
+            path = elsewhere.filePath(QStringLiteral("build.fifo"));
+            QCOMPARE(::mkfifo(qPrintable(path), 0600), 0);
+        } else if (target == QLatin1String("SCRIPT")) {
+            path = QStringLiteral("Test.iss");
+        }
+        TBuildRun run({QStringLiteral("[Sarvel_Settings]"), QStringLiteral("LogFile=") + path, QStringLiteral(";status one")});
+        QFile script(run.Document.Filename());
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        const QByteArray scriptBytes = script.readAll();
+        script.close();
+        QString shown;
+        TCompileWindowLinks links;
+        links.FinishedPauseMs = 0;
+        links.ShowError = [&](const QString &, const QString &AText) { shown = AText; };
+        TCompileSummary summary;
+        QCOMPARE(ShowCompileProgress(run.Document, true, links, nullptr, &summary), 1);
+        QCOMPARE(summary.LogWriteFailed, !written);
+        QCOMPARE(shown.isEmpty(), written);
+        QVERIFY2(shown.contains(message), qPrintable(shown));
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        QCOMPARE(script.readAll(), scriptBytes);
+        if (target.startsWith(QLatin1String("/dev/")))
+            QCOMPARE(Platform::fileKind(path), Platform::FileKind::Device);
+        if (target == QLatin1String("FIFO"))
+            QCOMPARE(Platform::fileKind(path), Platform::FileKind::Special);
+    }
+
+    // A NUL byte in an action's output: the appended log stays a text file
+    // and keeps growing with every build.
+    void nulInOutputKeepsLogAppendable()
+    {
+        TBuildRun run({QStringLiteral("[Sarvel_Settings]"), QStringLiteral("LogFile=build.log"),
+                       QStringLiteral("LogFileOverwrite=false"), QStringLiteral("[Sarvel_PreCompile]"),
+                       QStringLiteral("Name: \"") + HelperProgram() + QStringLiteral("\"; Parameters: \"nul\"; "),
+                       QStringLiteral(";success out.txt")});
+        TCompileWindowLinks links;
+        links.FinishedPauseMs = 0;
+        for (int i = 0; i < 2; ++i) {
+            TCompileSummary summary;
+            QCOMPARE(ShowCompileProgress(run.Document, true, links, nullptr, &summary), 1);
+            QVERIFY(!summary.LogWriteFailed);
+        }
+        QFile log(run.Folder() + QStringLiteral("/build.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray bytes = log.readAll();
+        QVERIFY(!bytes.contains('\0'));
+        QCOMPARE(bytes.count("编译完成"), 2);
+        QVERIFY(QString::fromUtf8(bytes).contains(QStringLiteral("a\u2400b")));
+    }
+
+    // A full disk while writing the log: the old log stays whole and the
+    // failure is reported (writes fail after a few bytes).
+    void failedLogWriteKeepsOldLog_data()
+    {
+        QTest::addColumn<QString>("overwrite");
+        QTest::newRow("append") << "false";
+        QTest::newRow("overwrite") << "true";
+    }
+    void failedLogWriteKeepsOldLog()
+    {
+        QFETCH(QString, overwrite);
+        TBuildRun run({QStringLiteral("[Sarvel_Settings]"), QStringLiteral("LogFile=build.log"),
+                       QStringLiteral("LogFileOverwrite=") + overwrite, QStringLiteral(";status one")});
+        const QString path = run.Folder() + QStringLiteral("/build.log");
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the old log\n");
+        }
+        QString shown;
+        TCompileWindowLinks links;
+        links.FinishedPauseMs = 0;
+        links.ShowError = [&](const QString &, const QString &AText) { shown = AText; };
+        {
+            TfrmCompiling window;
+            window.SetLinks(links);
+            QVERIFY(RunShown(window, run));
+            // The file's size limit makes every write past 40 bytes fail, as a full disk would.
+            struct rlimit previous {};
+            getrlimit(RLIMIT_FSIZE, &previous);
+            struct rlimit small = previous;
+            small.rlim_cur = 40;
+            std::signal(SIGXFSZ, SIG_IGN);
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+            window.close();
+            setrlimit(RLIMIT_FSIZE, &previous);
+            QVERIFY(!window.isVisible());
+            QVERIFY(window.LogWriteFailed());
+        }
+        QVERIFY(!shown.isEmpty());
+        QFile log(path);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), QByteArray("the old log\n"));
     }
 
     void placement()
