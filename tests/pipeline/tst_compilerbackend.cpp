@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Scripted answers of a compile, and everything the library said.
@@ -127,6 +129,8 @@ private Q_SLOTS:
             << QStringLiteral("x64-nobridge") << QStringList{QStringLiteral("iscbridge-x86_64.exe"), QStringLiteral("x64-nobridge")};
         QTest::newRow("32-bit emulation disabled")
             << QStringLiteral("i386-fakewine") << QStringList{QStringLiteral("不能运行 32 位"), QStringLiteral("32-bit emulation disabled")};
+        // Loading a FIFO hung the program.
+        QTest::newRow("FIFO as library") << QStringLiteral("fifo") << QStringList{QStringLiteral("ISCmplr.so"), QStringLiteral("不是普通文件")};
     }
 
     void selectionFailures()
@@ -145,6 +149,10 @@ private Q_SLOTS:
         }
         if (setup == QLatin1String("badso"))
             writeFile(dir + QStringLiteral("/ISCmplr.so"), "not a library");
+        if (setup == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(qPrintable(dir + QStringLiteral("/ISCmplr.so")), 0600), 0);
+            QCOMPARE(::mkfifo(qPrintable(dir + QStringLiteral("/ISCmplr.dll")), 0600), 0);
+        }
         if (setup == QLatin1String("nocompile"))
             dir = QStringLiteral(SARVEL_FAKE_NOCOMPILE_DIR);
         if (setup == QLatin1String("textdll"))
