@@ -1,0 +1,539 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "CommonEditors.h"
+#include "InnoScript.h"
+#include "LookupCombo.h"
+
+namespace {
+
+const char CScript[] =
+    "[Setup]\n"
+    "AppName=Demo\n"
+    "[Languages]\n"
+    "Name: en; MessagesFile: compiler:Default.isl\n"
+    "Name: de; MessagesFile: compiler:Languages\\German.isl\n"
+    "[Components]\n"
+    "Name: main; Description: Main\n"
+    "Name: help; Description: Help\n"
+    "[Tasks]\n"
+    "Name: desktop; Description: Desktop\n"
+    "[Dirs]\n"
+    "Name: {app}\\data\n"
+    "[Files]\n"
+    "Source: a.exe; DestDir: {app}; Flags: ignoreversion recursesubdirs; Languages: en de; Components: main\n"
+    "Source: b.exe; DestDir: {sys}; Flags: IGNOREVERSION; Languages: en; Components: help\n";
+
+class TFakeServices : public IMainServices
+{
+public:
+    TInnoScript Document;
+    QStringList CheckFunctions{QStringLiteral("IsAdmin"), QStringLiteral("NeedsRestart")};
+    QStringList Procedures{QStringLiteral("BeforeCopy")};
+    TInnoScript *Script() override { return &Document; }
+    TInnoPreferences *Preferences() override { return nullptr; }
+    void ListCheckFunctions(TNamedLineList &AList) override { Fill(AList, CheckFunctions); }
+    void ListCodeProcedures(TNamedLineList &AList) override { Fill(AList, Procedures); }
+    QStringList ScriptDirNames() override
+    {
+        QStringList names;
+        Document.ScriptDirs()->Refresh();
+        Document.ScriptDirs()->PopulateStrings(names, InnoParam::Name, false);
+        return names;
+    }
+
+private:
+    static void Fill(TNamedLineList &AList, const QStringList &ANames)
+    {
+        AList.clear();
+        for (const QString &n : ANames)
+            AList.append({n, 1});
+    }
+};
+
+// A [Files]-like editor made of tables only, as the section editors are.
+const TEditFieldDef CFields[] = {
+    {"edtSource", "Source", TFieldKind::Edit, QT_TRANSLATE_NOOP("TfrmBaseEdit", "来源:"),
+     QT_TRANSLATE_NOOP("TfrmBaseEdit", "请输入一个“来源”值")},
+    {"edtDestDir", "DestDir", TFieldKind::DirLookup, QT_TRANSLATE_NOOP("TfrmBaseEdit", "目标目录:"),
+     QT_TRANSLATE_NOOP("TfrmBaseEdit", "请输入一个“目标目录”值")},
+    {"edtPermissions", "Permissions", TFieldKind::Permissions, QT_TRANSLATE_NOOP("TfrmBaseEdit", "权限:")},
+};
+const TFlagDef CFlags[] = {
+    {"cbIgnoreVersion", "Flags", "IgnoreVersion", QT_TRANSLATE_NOOP("TfrmBaseEdit", "忽略版本"), "其它", 0, 0},
+    {"cbCompareTimestamp", "Flags", "comparetimestamp", QT_TRANSLATE_NOOP("TfrmBaseEdit", "比较时间戳"), "条件", 0, 0},
+    {"cbRecurseSubDirs", "Flags", "recursesubdirs", QT_TRANSLATE_NOOP("TfrmBaseEdit", "递归子目录"), "安装/卸载", 0, 0},
+};
+
+class TTestFileEdit : public TfrmBaseCommLangCompTask
+{
+public:
+    explicit TTestFileEdit(QWidget *AParent = nullptr)
+        : TfrmBaseCommLangCompTask(AParent)
+    {
+        SetTitles(QStringLiteral("文件"), QStringLiteral("文件详细信息"), QStringLiteral("添加/编辑文件详细信息"));
+        QWidget *page = AddPage(QStringLiteral("文件详细信息"), 0);
+        AddFieldGroup(page, QStringLiteral("文件"), CFields);
+        AddFlagGroup(page, QStringLiteral("标志"), CFlags, {"条件", "安装/卸载", "其它"});
+        PageControl2->setCurrentIndex(0);
+    }
+    TInnoSectionList *CreateRecordList() const override { return new TInnoScriptFiles; }
+
+    QStringList Shown;
+    bool RecordErrors = true;
+
+protected:
+    void ShowInputError(const QString &AMessage) override
+    {
+        if (RecordErrors)
+            Shown << AMessage;
+        else
+            TfrmBaseEdit::ShowInputError(AMessage);
+    }
+};
+
+QString screenshotDir()
+{
+    const QString dir = QStringLiteral(SARVEL_BINARY_DIR "/screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QAction *findAction(QMenu *AMenu, const QString &AText)
+{
+    for (QAction *a : AMenu->actions()) {
+        if (a->menu()) {
+            if (QAction *found = findAction(a->menu(), AText))
+                return found;
+        } else if (a->text() == AText || a->data().toString() == AText) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+QCheckBox *boxNamed(const TCheckBoxList &ABoxes, const QString &AName)
+{
+    for (const auto &b : ABoxes)
+        if (b->property("itemName").toString() == AName)
+            return b.get();
+    return nullptr;
+}
+
+} // namespace
+
+class TestEntryEditors : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void differingTextShowsEmptyAndStays();
+    void flagStatesWrittenOnlyWhereChanged_data();
+    void flagStatesWrittenOnlyWhereChanged();
+    void greyedBoxReturnsToGreyOnlyWhenAllowed_data();
+    void greyedBoxReturnsToGreyOnlyWhenAllowed();
+    void onlyFirstValidationMessageAndNothingWritten();
+    void newEntryThroughShowFunction();
+    void cancelWritesNothingAndKeepsModifiedFlag_data();
+    void cancelWritesNothingAndKeepsModifiedFlag();
+
+    void languagesChecklist();
+    void componentsFieldFollowsTickedBoxes();
+    void versionFields_data();
+    void versionFields();
+    void versionMenuFillsOnlyItsField();
+    void permissionsAndDirectoryMenus();
+    void codeLookupsFromMainWindow();
+    void screenshots();
+
+private:
+    QList<TInnoSectionListItem *> files(QList<int> AIndexes = {0, 1});
+    QStringList lines() const;
+    std::unique_ptr<TFakeServices> FServices;
+};
+
+void TestEntryEditors::init()
+{
+    FServices = std::make_unique<TFakeServices>();
+    FServices->Document.SetText(QString::fromUtf8(CScript));
+    FServices->Document.SetChanged(false);
+    SetMainServices(FServices.get());
+}
+
+void TestEntryEditors::cleanup()
+{
+    SetMainServices(nullptr);
+    FServices.reset();
+}
+
+QList<TInnoSectionListItem *> TestEntryEditors::files(QList<int> AIndexes)
+{
+    TInnoScriptFiles *list = FServices->Document.ScriptFiles();
+    list->Refresh();
+    QList<TInnoSectionListItem *> result;
+    for (int i : AIndexes)
+        result.append(list->Items(i));
+    return result;
+}
+
+QStringList TestEntryEditors::lines() const
+{
+    return FServices->Document.Text().split(QLatin1Char('\n'));
+}
+
+void TestEntryEditors::differingTextShowsEmptyAndStays()
+{
+    QList<TInnoSectionListItem *> list = files();
+    const QString before = FServices->Document.Text();
+    {
+        TTestFileEdit editor;
+        editor.Initialize(list);
+        editor.show();
+        QCOMPARE(TfrmBaseEdit::FieldText(editor.Field("edtDestDir")), QString());
+        QCOMPARE(TfrmBaseEdit::FieldText(editor.Field("edtSource")), QString());
+        QVERIFY(editor.TryAccept());   // two entries: no required fields
+    }
+    QCOMPARE(FServices->Document.Text(), before);
+
+    TTestFileEdit editor;
+    editor.Initialize(list);
+    editor.show();
+    TfrmBaseEdit::SetFieldText(editor.Field("edtDestDir"), QStringLiteral("{pf}\\My App"));
+    QVERIFY(editor.TryAccept());
+    QCOMPARE(list[0]->GetProperty("DestDir"), QStringLiteral("{pf}\\My App"));
+    QCOMPARE(list[1]->GetProperty("DestDir"), QStringLiteral("{pf}\\My App"));
+    // Written through each entry's own line, quoted because of the blank.
+    QVERIFY(FServices->Document.Text().contains(QStringLiteral("Source: b.exe; DestDir: \"{pf}\\My App\"; ")));
+}
+
+void TestEntryEditors::flagStatesWrittenOnlyWhereChanged_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QString>("flags0");
+    QTest::addColumn<QString>("flags1");
+    QTest::newRow("greyed untouched") << "cbRecurseSubDirs" << 0 << "ignoreversion recursesubdirs" << "IGNOREVERSION";
+    QTest::newRow("greyed ticked") << "cbRecurseSubDirs" << 1 << "ignoreversion recursesubdirs"
+                                   << "IGNOREVERSION recursesubdirs";
+    QTest::newRow("greyed cleared") << "cbRecurseSubDirs" << 2 << "ignoreversion" << "IGNOREVERSION";
+    QTest::newRow("any case cleared") << "cbIgnoreVersion" << 1 << "recursesubdirs" << "";
+    QTest::newRow("new flag in table case") << "cbCompareTimestamp" << 1 << "ignoreversion recursesubdirs comparetimestamp"
+                                            << "IGNOREVERSION comparetimestamp";
+}
+
+void TestEntryEditors::flagStatesWrittenOnlyWhereChanged()
+{
+    QFETCH(QString, box);
+    QFETCH(int, clicks);
+    QFETCH(QString, flags0);
+    QFETCH(QString, flags1);
+    QList<TInnoSectionListItem *> list = files();
+    const QStringList before = lines();
+    TTestFileEdit editor;
+    editor.Initialize(list);
+    editor.show();
+    QCOMPARE(editor.FlagBox("cbRecurseSubDirs")->checkState(), Qt::PartiallyChecked);
+    QCOMPARE(editor.FlagBox("cbIgnoreVersion")->checkState(), Qt::Checked);
+    for (int i = 0; i < clicks; ++i)
+        editor.FlagBox(box)->click();
+    QVERIFY(editor.TryAccept());
+    QCOMPARE(InnoTrim(list[0]->GetProperty("Flags")), flags0);
+    QCOMPARE(InnoTrim(list[1]->GetProperty("Flags")), flags1);
+    // Only the lines whose values changed are rewritten; the others stay byte-identical.
+    const QStringList after = lines();
+    QCOMPARE(after[13] == before[13], flags0 == "ignoreversion recursesubdirs");
+    QCOMPARE(after[14] == before[14], flags1 == "IGNOREVERSION");
+}
+
+void TestEntryEditors::greyedBoxReturnsToGreyOnlyWhenAllowed_data()
+{
+    QTest::addColumn<bool>("mayReturn");
+    QTest::addColumn<QList<int>>("states");
+    QTest::newRow("ticked and clear only") << false << QList<int>{Qt::Checked, Qt::Unchecked, Qt::Checked};
+    QTest::newRow("may return to grey") << true << QList<int>{Qt::Checked, Qt::Unchecked, Qt::PartiallyChecked};
+}
+
+void TestEntryEditors::greyedBoxReturnsToGreyOnlyWhenAllowed()
+{
+    QFETCH(bool, mayReturn);
+    QFETCH(QList<int>, states);
+    struct TGreyEditor : TTestFileEdit
+    {
+        explicit TGreyEditor(bool AMay) { SetFlagsReturnToGrey(AMay); }
+    };
+    QList<TInnoSectionListItem *> list = files();
+    TGreyEditor editor(mayReturn);
+    editor.Initialize(list);
+    editor.show();
+    QCheckBox *box = editor.FlagBox("cbRecurseSubDirs");
+    QList<int> seen;
+    for (int i = 0; i < states.size(); ++i) {
+        box->click();
+        seen.append(box->checkState());
+    }
+    QCOMPARE(seen, states);
+}
+
+void TestEntryEditors::onlyFirstValidationMessageAndNothingWritten()
+{
+    QList<TInnoSectionListItem *> list = files({0});
+    const QString before = FServices->Document.Text();
+    TTestFileEdit editor;
+    editor.Initialize(list);
+    editor.show();
+    TfrmBaseEdit::SetFieldText(editor.Field("edtSource"), QStringLiteral("  "));
+    TfrmBaseEdit::SetFieldText(editor.Field("edtDestDir"), QString());
+    editor.cbCheck->SetText(QStringLiteral("IsAdmin"));
+    QTest::mouseClick(editor.Button2, Qt::LeftButton);
+    QCOMPARE(editor.Shown, QStringList{QStringLiteral("请输入一个“来源”值")});
+    QVERIFY(editor.isVisible());
+    QCOMPARE(editor.result(), 0);
+    QCOMPARE(FServices->Document.Text(), before);
+    QCOMPARE(editor.cbCheck->Text(), QStringLiteral("IsAdmin"));   // the user's input stays
+
+    TfrmBaseEdit::SetFieldText(editor.Field("edtSource"), QStringLiteral("c.exe"));
+    QTest::mouseClick(editor.Button2, Qt::LeftButton);
+    QCOMPARE(editor.Shown.last(), QStringLiteral("请输入一个“目标目录”值"));
+    TfrmBaseEdit::SetFieldText(editor.Field("edtDestDir"), QStringLiteral("{app}"));
+    QTest::mouseClick(editor.Button2, Qt::LeftButton);
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    QCOMPARE(list[0]->GetProperty("Check"), QStringLiteral("IsAdmin"));
+}
+
+void TestEntryEditors::newEntryThroughShowFunction()
+{
+    QList<TInnoSectionListItem *> list;
+    QTimer::singleShot(0, this, [] {
+        auto *editor = dynamic_cast<TTestFileEdit *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        TfrmBaseEdit::SetFieldText(editor->Field("edtSource"), QStringLiteral("C:\\app\\a.exe"));
+        TfrmBaseEdit::SetFieldText(editor->Field("edtDestDir"), QStringLiteral("{app}"));
+        editor->FlagBox("cbRecurseSubDirs")->click();
+        editor->FlagBox("cbIgnoreVersion")->click();
+        boxNamed(editor->LanguageBoxes(), QStringLiteral("de"))->click();
+        editor->cbMinWindowsNT->setText(QStringLiteral("5.0"));
+        QTest::keyClick(editor->Field("edtSource"), Qt::Key_Return);
+    });
+    QCOMPARE(ShowEntryEditor<TTestFileEdit>(nullptr, list), 1);
+    QCOMPARE(list.size(), 1);
+    std::unique_ptr<TInnoSectionListItem> entry(list.takeFirst());
+    QCOMPARE(entry->Line(), -1);
+    QVERIFY(!entry->OnChange());
+    QCOMPARE(entry->AsText(), QStringLiteral("Source: C:\\app\\a.exe; DestDir: {app}; Flags: IgnoreVersion recursesubdirs; "
+                                             "MinVersion: 0,5.0; Languages: de; "));
+}
+
+void TestEntryEditors::cancelWritesNothingAndKeepsModifiedFlag_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("clean, cancel button") << false << false;
+    QTest::newRow("modified, escape") << true << true;
+}
+
+void TestEntryEditors::cancelWritesNothingAndKeepsModifiedFlag()
+{
+    QFETCH(bool, modified);
+    QFETCH(bool, escape);
+    QList<TInnoSectionListItem *> list = files();
+    FServices->Document.SetChanged(modified);
+    const QString before = FServices->Document.Text();
+    QTimer::singleShot(0, this, [escape] {
+        auto *editor = dynamic_cast<TTestFileEdit *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        TfrmBaseEdit::SetFieldText(editor->Field("edtDestDir"), QStringLiteral("{tmp}"));
+        editor->FlagBox("cbRecurseSubDirs")->click();
+        if (escape)
+            QTest::keyClick(editor, Qt::Key_Escape);
+        else
+            editor->Button1->click();
+    });
+    // Showing refreshes the document's name lists; the flag must come out as it went in.
+    QCOMPARE(ShowEntryEditor<TTestFileEdit>(nullptr, list), 2);
+    QCOMPARE(FServices->Document.Text(), before);
+    QCOMPARE(FServices->Document.Changed(), modified);
+}
+
+void TestEntryEditors::languagesChecklist()
+{
+    QList<TInnoSectionListItem *> list = files();
+    TTestFileEdit editor;
+    editor.Initialize(list);
+    editor.show();
+    QCOMPARE(int(editor.LanguageBoxes().size()), 2);
+    QCheckBox *en = boxNamed(editor.LanguageBoxes(), QStringLiteral("en"));
+    QCheckBox *de = boxNamed(editor.LanguageBoxes(), QStringLiteral("de"));
+    QCOMPARE(en->checkState(), Qt::Checked);
+    QCOMPARE(de->checkState(), Qt::PartiallyChecked);
+    de->click();
+    QCOMPARE(de->checkState(), Qt::Checked);
+    QVERIFY(editor.TryAccept());
+    QCOMPARE(lines().filter(QStringLiteral("Languages: en de; ")).size(), 2);
+}
+
+void TestEntryEditors::componentsFieldFollowsTickedBoxes()
+{
+    QList<TInnoSectionListItem *> list = files();
+    const QString before = FServices->Document.Text();
+    {
+        TTestFileEdit editor;
+        editor.Initialize(list);
+        editor.show();
+        QCOMPARE(editor.edtComponent->text(), QString());
+        QVERIFY(editor.TryAccept());
+    }
+    QCOMPARE(FServices->Document.Text(), before);
+
+    TTestFileEdit editor;
+    editor.Initialize(list);
+    editor.show();
+    QCheckBox *main = boxNamed(editor.ComponentBoxes(), QStringLiteral("main"));
+    QCOMPARE(main->checkState(), Qt::PartiallyChecked);
+    main->click();
+    QCOMPARE(editor.edtComponent->text(), QStringLiteral("main"));   // greyed "help" is left out
+    QVERIFY(editor.TryAccept());
+    QCOMPARE(list[0]->GetProperty("Components"), QStringLiteral("main"));
+    QCOMPARE(list[1]->GetProperty("Components"), QStringLiteral("main"));
+    QCOMPARE(list[1]->GetProperty("Tasks"), QString());
+}
+
+void TestEntryEditors::versionFields_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("windows");
+    QTest::addColumn<QString>("nt");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("both") << "4.1,5.0" << "4.1" << "5.0" << "4.1,5.0";
+    QTest::newRow("zero windows") << "0,5.0" << "" << "5.0" << "0,5.0";
+    QTest::newRow("windows only") << "4.1" << "4.1" << "" << "4.1,0";
+    QTest::newRow("none") << "" << "" << "" << "";
+}
+
+void TestEntryEditors::versionFields()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, windows);
+    QFETCH(QString, nt);
+    QFETCH(QString, written);
+    QList<TInnoSectionListItem *> list = files({0});
+    list[0]->SetProperty("MinVersion", stored);
+    TTestFileEdit editor;
+    editor.Initialize(list);
+    editor.show();
+    QCOMPARE(editor.cbMinWindows->text(), windows);
+    QCOMPARE(editor.cbMinWindowsNT->text(), nt);
+    QVERIFY(editor.TryAccept());
+    QCOMPARE(list[0]->GetProperty("MinVersion"), written);
+    QCOMPARE(list[0]->HasParam("MinVersion"), !written.isEmpty());
+}
+
+void TestEntryEditors::versionMenuFillsOnlyItsField()
+{
+    QList<TInnoSectionListItem *> list = files({0});
+    TTestFileEdit editor;
+    editor.Initialize(list);
+    editor.show();
+    editor.btnMinWindowsNT->click();
+    QAction *xp = findAction(editor.popupWindowsNT(), QStringLiteral("Windows XP SP 1"));
+    QVERIFY(xp);
+    xp->trigger();
+    editor.popupWindowsNT()->close();
+    QCOMPARE(editor.cbMinWindowsNT->text(), QStringLiteral("5.1.2600sp1"));
+    QCOMPARE(editor.cbMinWindows->text(), QString());
+    QCOMPARE(editor.cbOnlyBelowWindowsNT->text(), QString());
+}
+
+void TestEntryEditors::permissionsAndDirectoryMenus()
+{
+    QList<TInnoSectionListItem *> list = files({0});
+    TTestFileEdit editor;
+    editor.Initialize(list);
+    editor.show();
+    TSvLookupCombo *permissions = editor.Lookup("edtPermissions");
+    permissions->SetText(QStringLiteral("admins-full"));
+    permissions->DropDown();
+    findAction(editor.popupPermissions, QStringLiteral("users-modify"))->trigger();
+    editor.popupPermissions->close();
+    QCOMPARE(permissions->Text(), QStringLiteral("users-modify"));
+
+    TSvLookupCombo *destDir = editor.Lookup("edtDestDir");
+    destDir->DropDown();
+    findAction(editor.popupDirs(), QStringLiteral("{sys}"))->trigger();
+    QCOMPARE(destDir->Text(), QStringLiteral("{sys}"));
+    destDir->DropDown();
+    findAction(editor.popupDirs(), QStringLiteral("{app}\\data"))->trigger();
+    editor.popupDirs()->close();
+    QCOMPARE(destDir->Text(), QStringLiteral("{app}\\data"));
+    QCOMPARE(permissions->Text(), QStringLiteral("users-modify"));
+}
+
+void TestEntryEditors::codeLookupsFromMainWindow()
+{
+    QList<TInnoSectionListItem *> list = files({0});
+    list[0]->SetProperty("Check", QStringLiteral("Gone(1)"));
+    TTestFileEdit editor;
+    editor.Initialize(list);
+    editor.show();
+    QCOMPARE(editor.cbCheck->ItemTexts(), FServices->CheckFunctions);
+    QCOMPARE(editor.cbAfterInstall->ItemTexts(), FServices->Procedures);
+    QCOMPARE(editor.cbCheck->Text(), QStringLiteral("Gone(1)"));   // shown though not listed
+    editor.cbCheck->DropDown();
+    findAction(editor.cbCheck->Menu(), QStringLiteral("NeedsRestart"))->trigger();
+    editor.cbCheck->Menu()->close();
+    QVERIFY(editor.TryAccept());
+    QCOMPARE(list[0]->GetProperty("Check"), QStringLiteral("NeedsRestart"));
+}
+
+void TestEntryEditors::screenshots()
+{
+    const QString dir = screenshotDir();
+    auto shoot = [&](QList<TInnoSectionListItem *> AList, const QString &AName, int APage,
+                     std::function<void(TTestFileEdit &)> AThen = {}) {
+        TTestFileEdit editor;
+        editor.Initialize(AList);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.PageControl2->setCurrentIndex(APage);
+        QVERIFY(editor.width() <= 1366 && editor.height() <= 768);
+        QVERIFY(editor.grab().save(dir + QLatin1Char('/') + AName));
+        if (AThen)
+            AThen(editor);
+        editor.reject();
+    };
+    shoot(files({0}), QStringLiteral("editor-one-entry.png"), 0);
+    shoot(files(), QStringLiteral("editor-several-common.png"), 1);
+    shoot(files(), QStringLiteral("editor-several-languages.png"), 2);
+    QList<TInnoSectionListItem *> fresh;
+    shoot(fresh, QStringLiteral("editor-new-entry.png"), 0, [&](TTestFileEdit &AEditor) {
+        // A refused OK: the real message box over the dialog.
+        AEditor.RecordErrors = false;
+        QString text;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            text = box->text();
+            box->grab().save(dir + QStringLiteral("/editor-refused-ok.png"));
+            box->accept();
+        });
+        QVERIFY(!AEditor.TryAccept());
+        QCOMPARE(text, QStringLiteral("请输入一个“来源”值"));
+    });
+    qDeleteAll(fresh);
+}
+
+QTEST_MAIN(TestEntryEditors)
+#include "tst_EntryEditors.moc"
