@@ -1,17 +1,22 @@
 #include "ListPage.h"
 
 #include "Commands.h"
+#include "InnoScript.h"
 #include "MenuBuilder.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+#include <QSet>
 #include <QVBoxLayout>
+
+#include <typeinfo>
 
 TListPage::TListPage(TPageId APage, TInnoScript *AScript, TCommandSet *ACommands, QWidget *AParent)
     : QWidget(AParent)
     , FPage(APage)
+    , FScript(AScript)
     , FCommands(ACommands)
 {
     const TPageDef &def = Def();
@@ -88,4 +93,60 @@ void TListPage::Activate()
         RunCommand(Def().EditCommand);
     else if (!Def().NewCommands.isEmpty())
         RunCommand(Def().NewCommands.first());
+}
+
+TInnoSectionListItem *TListPage::SelectedEntry() const
+{
+    const int row = FList->ItemIndex();
+    return row >= 0 && FList->HasSelection() ? FList->EntryAt(row) : nullptr;
+}
+
+bool TListPage::SameEntryClass(const QList<TInnoSectionListItem *> &AEntries)
+{
+    for (TInnoSectionListItem *entry : AEntries)
+        if (typeid(*entry) != typeid(*AEntries.first()))
+            return false;
+    return true;
+}
+
+bool TListPage::DeleteSelected()
+{
+    QList<TInnoSectionListItem *> entries;
+    GetSelectedEntries(entries);
+    if (entries.isEmpty())
+        return false;
+    FScript->DeleteItems(entries);
+    return true;
+}
+
+bool TListPage::MoveSelected(bool AUp)
+{
+    const int count = FList->Model()->rowCount();
+    QSet<int> selected;
+    for (int row : FList->SelectedRows())
+        selected.insert(row);
+    if (selected.isEmpty() || count < 2)
+        return false;
+    bool moved = false;
+    const int step = AUp ? -1 : 1;
+    for (int i = 0; i < count - 1; ++i) {
+        // Up visits the rows from the second to the last, down from the second-last to the first.
+        const int row = AUp ? i + 1 : count - 2 - i;
+        const int neighbour = row + step;
+        if (!selected.contains(row) || selected.contains(neighbour))
+            continue;
+        TInnoSectionListItem *entry = FList->EntryAt(row);
+        TInnoSectionListItem *other = FList->EntryAt(neighbour);
+        if (!entry || !other || typeid(*entry) != typeid(*other))
+            continue;
+        FScript->SwapItems(entry, other);
+        selected.remove(row);
+        selected.insert(neighbour);
+        // The rows follow the document before the next comparison, keeping the selection.
+        TEntryListModel::RefreshSectionLists(FPage, FScript);
+        FList->Model()->Reload();
+        FList->SetSelectedRows(selected.values());
+        moved = true;
+    }
+    return moved;
 }

@@ -41,8 +41,19 @@ public:
     void Refresh() { FList->Refresh(); }
     bool HasSelection() const { return FList->HasSelection(); }
     void GetSelectedEntries(QList<TInnoSectionListItem *> &AList) { FList->GetSelectedEntries(AList); }
+    // The entry of the selected row (the current one when selected), or nullptr.
+    TInnoSectionListItem *SelectedEntry() const;
     // A double click or Enter: the edit command with a selection, otherwise the first new command.
     void Activate();
+
+    // Deletes the selected entries' lines (the question is the caller's); answers whether any.
+    bool DeleteSelected();
+    // Moves every selected entry one place up or down: a selected block moves as a whole,
+    // a block at the edge stays, and entries of different classes never exchange places.
+    // The rows show the new order with the moved rows selected. Answers whether any moved.
+    bool MoveSelected(bool AUp);
+    // True when every entry is of one class (files and directories, run and delete actions differ).
+    static bool SameEntryClass(const QList<TInnoSectionListItem *> &AEntries);
 
 Q_SIGNALS:
     void webLinkClicked();
@@ -56,6 +67,7 @@ private:
     void RunCommand(TCommandId ACommand);
 
     TPageId FPage;
+    TInnoScript *FScript = nullptr;
     TCommandSet *FCommands = nullptr;
     QVBoxLayout *FLayout = nullptr;
     QToolBar *FToolBar = nullptr;

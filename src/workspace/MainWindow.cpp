@@ -84,6 +84,7 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
     CreateToolBar();
     CreateStatusBar();
     ConnectWindowCommands();
+    ConnectListCommands();
     ConnectDocumentCommands();
     ConnectTextCommands();
     ConnectBuildCommands();
@@ -193,9 +194,9 @@ QMenu *TfrmMain::CreateSetupPagesMenu(QWidget *AParent)
     auto *menu = new QMenu(AParent);
     for (const char *caption : SetupPageCaptions()) {
         auto *a = menu->addAction(trMain(caption));
-        a->setData(QString::fromUtf8(caption));
-        // The setup directives dialog comes with its own issue; the pages are listed already.
-        connect(a, &QAction::triggered, this, &TfrmMain::ShowNotYetAvailable);
+        const QString page = trMain(caption).remove(QLatin1Char('&'));
+        a->setData(page);
+        connect(a, &QAction::triggered, this, [this, page] { ShowSettingsPage(page); });
     }
     return menu;
 }

@@ -141,6 +141,23 @@ public:
     // Puts the script editor's caret on an entry's line (a click on a list row).
     void LocateEntry(TInnoSectionListItem *AEntry);
 
+    // The list pages' shared commands, on the active page's list.
+    void DeleteSelectedEntries(TEntryListView *AList, bool AAsk);
+    void MoveSelectedUp(TEntryListView *AList);
+    void MoveSelectedDown(TEntryListView *AList);
+    // Shows the script page with the caret on the first selected entry's line.
+    void LocateSelectedEntry();
+    void OpenSourceFolder();
+    // The setup directives dialog: the [Setup] and [Sarvel_Settings] bodies to edit and the
+    // page to open at (empty: the first); answers 1 for OK with the lists rewritten.
+    using TSetupDialog = std::function<int(QWidget *AParent, QStringList &ASetup, QStringList &ASettings,
+                                           const QString &APage)>;
+    // Installs the dialog and binds the settings commands to it.
+    void SetSetupDialog(TSetupDialog ADialog);
+    // Edits [Setup] and [Sarvel_Settings] in the dialog at APage; on OK writes both back
+    // without blank lines.
+    void ShowSettingsPage(const QString &APage);
+
     // Documents and include files.
     bool QuerySaveChanges();
     QStringList ChangedFileNames() const;
@@ -224,6 +241,8 @@ private:
     QMenu *CreateSetupPagesMenu(QWidget *AParent);
     // Each room binds its own commands, with their enabled states beside them.
     void ConnectWindowCommands();
+    void ConnectListCommands();
+    void MoveSelected(TEntryListView *AList, bool AUp);
     void ConnectDocumentCommands();
     void ConnectBuildCommands();
     TCompileWindowLinks CompileLinks();
@@ -322,4 +341,5 @@ private:
     bool FCheckingExternal = false;
     bool FClosingTab = false;
     bool FInnoToolsFound = false;
+    TSetupDialog FSetupDialog;
 };

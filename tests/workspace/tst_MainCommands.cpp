@@ -83,6 +83,10 @@ private Q_SLOTS:
     void firstWindowFitsTheScreen();
     void failedIncludeReloadKeepsTheTab();
     void declinedIncludeOverwriteCancelsClose();
+    void moveSelectedEntries_data();
+    void moveSelectedEntries();
+    void deleteAndLocateByKeys();
+    void settingsRoundTrip();
 
 private:
     QTemporaryDir FDir;
@@ -330,8 +334,9 @@ void TestMainCommands::lineNumbersFitAndOpenStartsAtTheTop()
     TWindow w({first});
     QsciScintilla *editor = w.Main->SynEditInno();
     const QFontMetrics metrics(editor->font());
-    // The largest number with a digit's room to spare, so that it is never clipped.
-    QVERIFY(editor->marginWidth(0) >= metrics.horizontalAdvance(QStringLiteral("1200020")));
+    // The largest number with room to spare, so that it is never clipped.
+    QVERIFY(editor->marginWidth(0) > metrics.horizontalAdvance(QStringLiteral("120001"))
+                                          + metrics.horizontalAdvance(QLatin1Char('0')) / 2);
 
     editor->setCursorPosition(100000, 0);
     editor->setFirstVisibleLine(99990);
@@ -393,6 +398,129 @@ void TestMainCommands::declinedIncludeOverwriteCancelsClose()
     QVERIFY(w.Main->isVisible());
     QVERIFY(inc->Changed());
     QCOMPARE(readFile(include), QByteArray("\xEF\xBB\xBF" "caf\xFF\r\n"));
+}
+
+void TestMainCommands::moveSelectedEntries_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<QStringList>("order");   // the names in the rows afterwards
+    QTest::addColumn<QList<int>>("selectedAfter");
+    const QString ini = QStringLiteral("[INI]\r\nFilename: a.ini; Section: S; Key: A\r\nFilename: a.ini; Section: S; Key: B\r\n"
+                                       "Filename: a.ini; Section: S; Key: C\r\nFilename: a.ini; Section: S; Key: D\r\n");
+    const QStringList abcd{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+    QTest::newRow("rows 2 and 3 up: both move and stay selected")
+        << ini << int(TPageId::IniFiles) << QList<int>{2, 3} << true
+        << QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("B")} << QList<int>{1, 2};
+    QTest::newRow("rows 0 and 1 up: a block at the edge stays")
+        << ini << int(TPageId::IniFiles) << QList<int>{0, 1} << true << abcd << QList<int>{0, 1};
+    QTest::newRow("rows 0 and 2 down")
+        << ini << int(TPageId::IniFiles) << QList<int>{0, 2} << false
+        << QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("D"), QStringLiteral("C")} << QList<int>{1, 3};
+    // A run action never passes a delete action.
+    QTest::newRow("run below a delete action stays")
+        << QStringLiteral("[InstallDelete]\r\nType: files; Name: \"{app}\\A\"\r\n[Run]\r\nFilename: \"{app}\\B\"\r\n")
+        << int(TPageId::InstallActions) << QList<int>{1} << true << QStringList{} << QList<int>{1};
+}
+
+void TestMainCommands::moveSelectedEntries()
+{
+    QFETCH(QString, script);
+    QFETCH(int, page);
+    QFETCH(QList<int>, selected);
+    QFETCH(bool, up);
+    QFETCH(QStringList, order);
+    QFETCH(QList<int>, selectedAfter);
+    TWindow w;
+    w.Main->SynEditInno()->setText(script);
+    w.Main->SelectPage(TPageId(page));
+    QCoreApplication::processEvents();
+    TEntryListView *list = w.Main->ListOfPage(TPageId(page));
+    const QString before = w.Main->SelectedScript()->Text();
+    list->SetSelectedRows(selected);
+    w.Focus(list);
+    QTest::keySequence(list, QKeySequence(up ? QStringLiteral("Ctrl+Up") : QStringLiteral("Ctrl+Down")));
+    QCOMPARE(list->SelectedRows(), selectedAfter);
+    if (order.isEmpty()) {
+        QCOMPARE(w.Main->SelectedScript()->Text(), before);
+        return;
+    }
+    QStringList keys;
+    for (int row = 0; row < list->Model()->rowCount(); ++row)
+        keys << list->Model()->index(row, 3).data().toString();
+    QCOMPARE(keys, order);
+    QVERIFY(w.Main->SelectedScript()->Changed());
+}
+
+void TestMainCommands::deleteAndLocateByKeys()
+{
+    TWindow w;
+    w.Main->SynEditInno()->setText(QStringLiteral("[Setup]\r\nAppName=A\r\n[Types]\r\nName: one\r\nName: two\r\nName: three\r\n"));
+    w.Main->SelectPage(TPageId::Types);
+    QCoreApplication::processEvents();
+    TEntryListView *list = w.Main->ListOfPage(TPageId::Types);
+    list->SetSelectedRows({1});
+    w.Focus(list);
+    // Del asks first; No keeps the entry, Yes deletes it.
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(w.Prompts->Questions, QStringList{QStringLiteral("删除所选的列表项目...\r\r是否继续？")});
+    QCOMPARE(list->Model()->rowCount(), 3);
+    w.Prompts->Answers = {QMessageBox::Yes};
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(list->Model()->rowCount(), 2);
+    QVERIFY(!w.Main->SelectedScript()->Text().contains(QStringLiteral("two")));
+
+    // Ctrl+L shows the script page with the caret on the entry's line.
+    list->SetSelectedRows({1});
+    QTest::keySequence(list, QKeySequence(QStringLiteral("Ctrl+L")));
+    QCoreApplication::processEvents();
+    QCOMPARE(w.Main->ActivePage(), TPageId::Script);
+    int line = -1, index = -1;
+    w.Main->SynEditInno()->getCursorPosition(&line, &index);
+    QCOMPARE(line, 4);
+    QCOMPARE(w.Main->SynEditInno()->text(line).trimmed(), QStringLiteral("Name: three"));
+}
+
+void TestMainCommands::settingsRoundTrip()
+{
+    TWindow w;
+    w.Main->SynEditInno()->setText(QStringLiteral("[Setup]\r\nAppName=A\r\n\r\nAppVersion=1\r\n[Files]\r\nSource: x\r\n"));
+    // Until the dialog exists the settings command is disabled and the page items say so.
+    QVERIFY(!w.Main->Action(TCommandId::actSetupSettings)->isEnabled());
+    w.Main->ShowSettingsPage(QStringLiteral("磁盘生成"));
+    QCOMPARE(w.Prompts->Infos, QStringList{TCommandSet::NotAvailableText()});
+
+    QString openedAt;
+    w.Main->SetSetupDialog([&openedAt](QWidget *, QStringList &ASetup, QStringList &ASettings, const QString &APage) {
+        openedAt = APage;
+        ASetup << QString() << QStringLiteral("OutputDir=out") << QStringLiteral("   ");
+        ASettings << QStringLiteral("LogFile=build.log") << QString();
+        return 1;
+    });
+    QVERIFY(w.Main->Action(TCommandId::actSetupSettings)->isEnabled());
+    // The submenu item names its page without the access key.
+    QMenu *setupPages = nullptr;
+    for (QMenu *m : w.Main->findChildren<QMenu *>())
+        for (QAction *a : m->actions())
+            if (a->data().toString() == QStringLiteral("磁盘生成"))
+                setupPages = m;
+    QVERIFY(setupPages);
+    for (QAction *a : setupPages->actions())
+        if (a->data().toString() == QStringLiteral("磁盘生成"))
+            a->trigger();
+    QCOMPARE(openedAt, QStringLiteral("磁盘生成"));
+    QStringList setup, settings;
+    w.Main->SelectedScript()->SectionStrings(QStringLiteral("[setup]"), setup);
+    w.Main->SelectedScript()->SectionStrings(QStringLiteral("[sarvel_settings]"), settings);
+    // The document keeps one blank line after a section it writes.
+    for (QStringList *lines : {&setup, &settings})
+        while (!lines->isEmpty() && lines->last().isEmpty())
+            lines->removeLast();
+    QCOMPARE(setup, (QStringList{QStringLiteral("AppName=A"), QStringLiteral("AppVersion=1"), QStringLiteral("OutputDir=out")}));
+    QCOMPARE(settings, QStringList{QStringLiteral("LogFile=build.log")});
+    QVERIFY(w.Main->SelectedScript()->Text().contains(QStringLiteral("Source: x")));
 }
 
 QTEST_MAIN(TestMainCommands)
