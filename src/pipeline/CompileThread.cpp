@@ -259,7 +259,11 @@ bool TCompileThread::RunActions(bool APostCompile)
             break;
         if (APostCompile)
             DoProgress(QStringLiteral("  ") + command.Name);
-        const TProgramRunResult result = runner.Run(command);
+        TProgramRunResult result;
+        if (CompileAbortRequested())
+            result.Stopped = true;   // after an abort no further action starts
+        else
+            result = runner.Run(command);
         if (result.Stopped) {
             DoProgress(Separator21);
             DoProgress(tr("编译已取消。"));
