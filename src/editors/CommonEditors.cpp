@@ -201,6 +201,19 @@ void TfrmBaseCommLang::CollectTicked(const TCheckBoxList &ABoxes, QLineEdit *AFi
     AField->setText(text);
 }
 
+void TfrmBaseCommLang::BuildFieldChecklist(TInnoSectionList *ADocumentList, QScrollArea *ABox, TCheckBoxList &ABoxes,
+                                           QLineEdit *AField)
+{
+    BuildCheckBoxList(DocumentNames(ADocumentList), ABox->widget(), ABoxes, [&ABoxes, AField] { CollectTicked(ABoxes, AField); });
+}
+
+void TfrmBaseCommLang::LoadFieldChecklist(const TCheckBoxList &ABoxes, const QString &AParam, QLineEdit *AField)
+{
+    LoadNameChecklist(ABoxes, AParam);
+    // After the boxes: the field holds the common value, empty when the entries differ.
+    AField->setText(Records()->GetCommonProperty(AParam));
+}
+
 QString TfrmBaseCommLang::MinVersionText() const
 {
     return JoinVersion(cbMinWindows, cbMinWindowsNT);
@@ -313,17 +326,14 @@ TfrmBaseCommLangComp::~TfrmBaseCommLangComp() = default;
 void TfrmBaseCommLangComp::DoShow()
 {
     TInnoScript *script = Script();
-    BuildCheckBoxList(DocumentNames(script ? script->Components() : nullptr), ScrollBox2->widget(), FComponents,
-                      [this] { CollectTicked(FComponents, edtComponent); });
+    BuildFieldChecklist(script ? script->Components() : nullptr, ScrollBox2, FComponents, edtComponent);
     TfrmBaseCommLang::DoShow();
 }
 
 void TfrmBaseCommLangComp::LoadCommon()
 {
     TfrmBaseCommLang::LoadCommon();
-    LoadNameChecklist(FComponents, InnoParam::Components);
-    // After the boxes: the field holds the common value, empty when the entries differ.
-    edtComponent->setText(Records()->GetCommonProperty(InnoParam::Components));
+    LoadFieldChecklist(FComponents, InnoParam::Components, edtComponent);
 }
 
 void TfrmBaseCommLangComp::SaveCommon()
@@ -347,16 +357,14 @@ TfrmBaseCommLangCompTask::~TfrmBaseCommLangCompTask() = default;
 void TfrmBaseCommLangCompTask::DoShow()
 {
     TInnoScript *script = Script();
-    BuildCheckBoxList(DocumentNames(script ? script->Tasks() : nullptr), ScrollBox3->widget(), FTasks,
-                      [this] { CollectTicked(FTasks, edtTasks); });
+    BuildFieldChecklist(script ? script->Tasks() : nullptr, ScrollBox3, FTasks, edtTasks);
     TfrmBaseCommLangComp::DoShow();
 }
 
 void TfrmBaseCommLangCompTask::LoadCommon()
 {
     TfrmBaseCommLangComp::LoadCommon();
-    LoadNameChecklist(FTasks, InnoParam::Tasks);
-    edtTasks->setText(Records()->GetCommonProperty(InnoParam::Tasks));
+    LoadFieldChecklist(FTasks, InnoParam::Tasks, edtTasks);
 }
 
 void TfrmBaseCommLangCompTask::SaveCommon()

@@ -59,6 +59,9 @@ protected:
     static QStringList DocumentNames(TInnoSectionList *AList);
     // The field becomes the ticked names, blank-separated (ComponentCheckClick, TaskCheckClick).
     static void CollectTicked(const TCheckBoxList &ABoxes, QLineEdit *AField);
+    // A checklist whose ticked names fill a text field (Components, Tasks).
+    void BuildFieldChecklist(TInnoSectionList *ADocumentList, QScrollArea *ABox, TCheckBoxList &ABoxes, QLineEdit *AField);
+    void LoadFieldChecklist(const TCheckBoxList &ABoxes, const QString &AParam, QLineEdit *AField);
 
 private:
     TCheckBoxList FLanguages;
