@@ -16,6 +16,7 @@
 #include "PascalLexer.h"
 
 #include "EnvironmentPaths.h"
+#include "FormPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +33,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -478,9 +478,12 @@ void TfrmMain::DoShow()
     if (!FPreferences->LoadPreferences(SettingsFile()) && !FCompileMode)
         FPrompts->Warning(this, FPreferences->LastError());
     ApplyAnsiCodePage();
+    // The folder builds use: the one the user chose, else the installed or the bundled
+    // compiler; only a chosen folder is ever stored.
+    const QString compilerNotice = FPreferences->RefreshCompilerDir();
     FScript->SetInnoSetupDir(FPreferences->CompilerDir());
-    // An empty compiler folder becomes the installed one (or the bundled one when none is).
-    FPreferences->SetCompilerDir(EnvironmentPaths::StartupCompilerDir(FPreferences->CompilerDir()));
+    if (!compilerNotice.isEmpty() && !FCompileMode)
+        FPrompts->Warning(this, compilerNotice);
     ApplyEditorSettingsToAll();
     LoadHighlighters();
     FPageControl->setCurrentIndex(int(TPageId::Script));
@@ -530,6 +533,8 @@ void TfrmMain::closeEvent(QCloseEvent *AEvent)
     }
     if (!FPreferences->SavePreferences(SettingsFile()))
         FPrompts->Error(this, FPreferences->LastError());
+    else if (!FPreferences->LastError().isEmpty())
+        FPrompts->Information(this, FPreferences->LastError());
     if (FPlacementActive)
         SavePlacement();
     AEvent->accept();
@@ -562,40 +567,39 @@ void TfrmMain::FitToScreen(const QSize &AWanted)
 
 void TfrmMain::RestorePlacement()
 {
-    QSettings forms(FormsFile(), QSettings::IniFormat);
-    forms.beginGroup(QStringLiteral("frmMain"));
-    if (forms.contains(QStringLiteral("Geometry"))) {
-        restoreGeometry(forms.value(QStringLiteral("Geometry")).toByteArray());
+    const TFormPlacement forms(FormsFile(), QStringLiteral("frmMain"));
+    if (const QByteArray geometry = forms.Geometry(); !geometry.isEmpty()) {
+        restoreGeometry(geometry);
         FitToScreen(size());
     }
-    if (forms.value(QStringLiteral("Maximized"), false).toBool())
+    if (forms.Bool(QStringLiteral("Maximized")))
         setWindowState(windowState() | Qt::WindowMaximized);
-    const int navWidth = forms.value(QStringLiteral("pnlNavBar.Width"), 0).toInt();
+    const int navWidth = forms.Integer(QStringLiteral("pnlNavBar.Width"));
     if (navWidth > 0)
         FMainSplitter->setSizes({navWidth, qMax(200, width() - navWidth)});
-    const int listBoxWidth = forms.value(QStringLiteral("JvImageListBox1.Width"), 0).toInt();
+    const int listBoxWidth = forms.Integer(QStringLiteral("JvImageListBox1.Width"));
     if (listBoxWidth > 0)
         FCodeSplitter->setSizes({qMax(200, width() - listBoxWidth), listBoxWidth});
-    const int sectionsWidth = forms.value(QStringLiteral("pnlInnoSectionsFunctions.Width"), 0).toInt();
+    const int sectionsWidth = forms.Integer(QStringLiteral("pnlInnoSectionsFunctions.Width"));
     if (sectionsWidth > 0)
         FScriptSplitter->setSizes({qMax(200, width() - sectionsWidth), sectionsWidth});
-    const int sectionsHeight = forms.value(QStringLiteral("listInnoSections.Height"), 0).toInt();
+    const int sectionsHeight = forms.Integer(QStringLiteral("listInnoSections.Height"));
     if (sectionsHeight > 0)
         FSectionsFunctionsSplitter->setSizes({sectionsHeight, qMax(50, height() - sectionsHeight)});
 }
 
 void TfrmMain::SavePlacement()
 {
-    QSettings forms(FormsFile(), QSettings::IniFormat);
-    forms.beginGroup(QStringLiteral("frmMain"));
-    forms.setValue(QStringLiteral("Geometry"), saveGeometry());
-    forms.setValue(QStringLiteral("Maximized"), isMaximized());
-    forms.setValue(QStringLiteral("pnlNavBar.Width"), FNavBar->width());
-    forms.setValue(QStringLiteral("JvImageListBox1.Width"), FJvImageListBox1->width());
-    forms.setValue(QStringLiteral("pnlInnoSectionsFunctions.Width"), FSectionsFunctionsSplitter->width());
-    forms.setValue(QStringLiteral("listInnoSections.Height"), FListInnoSections->height());
-    forms.endGroup();
-    forms.sync();
+    TFormPlacement forms(FormsFile(), QStringLiteral("frmMain"));
+    forms.SetGeometry(saveGeometry());
+    forms.SetBool(QStringLiteral("Maximized"), isMaximized());
+    forms.SetInteger(QStringLiteral("pnlNavBar.Width"), FNavBar->width());
+    forms.SetInteger(QStringLiteral("JvImageListBox1.Width"), FJvImageListBox1->width());
+    forms.SetInteger(QStringLiteral("pnlInnoSectionsFunctions.Width"), FSectionsFunctionsSplitter->width());
+    forms.SetInteger(QStringLiteral("listInnoSections.Height"), FListInnoSections->height());
+    QString error;
+    if (!forms.Save(&error))
+        FPrompts->Error(this, error);
 }
 
 // ---------------------------------------------------------------------------
