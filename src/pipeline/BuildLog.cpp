@@ -142,7 +142,7 @@ bool WriteBuildLogFile(const QString &AFileName, const TBuildLog &ALog, bool AAp
     switch (kind) {
     case Platform::FileKind::Directory:
         return fail(tr("%1 是一个文件夹，不能作为日志文件。").arg(shown));
-    case Platform::FileKind::Special:
+    case Platform::FileKind::Other:
         return fail(tr("%1 不是普通文件（管道、套接字或块设备），日志只写入普通文件。").arg(shown));
     case Platform::FileKind::Device: {
         // Written to, never replaced: /dev/null stays a device.

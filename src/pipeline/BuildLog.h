@@ -42,8 +42,8 @@ private:
 // Writes ALog into AFileName followed by two empty lines: appended to what the
 // file holds (AAppend; the old text is never read back, so whatever it holds
 // cannot stop the log from growing) or replacing it. Only a regular file is
-// replaced; a character device (/dev/null) is written to, a FIFO or another
-// special file is refused, and so is the script itself (AScriptFile). Every
+// replaced; a character device (/dev/null) is written to, a FIFO or any other
+// kind of file is refused, and so is the script itself (AScriptFile). Every
 // write is checked; on failure the old file stays as it was and *AError says
 // why. Missing folders are created.
 bool WriteBuildLogFile(const QString &AFileName, const TBuildLog &ALog, bool AAppend, const QString &AScriptFile,

@@ -32,7 +32,7 @@ FileKind fileKind(const QString &fileName)
     const QFileInfo info(fileName);
     if (!info.exists())
         return FileKind::Missing;
-    return info.isDir() ? FileKind::Directory : info.isFile() ? FileKind::Regular : FileKind::Special;
+    return info.isDir() ? FileKind::Directory : info.isFile() ? FileKind::Regular : FileKind::Other;
 #else
     struct stat st {};
     if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &st) != 0)
@@ -43,7 +43,7 @@ FileKind fileKind(const QString &fileName)
         return FileKind::Directory;
     if (S_ISCHR(st.st_mode))
         return FileKind::Device;
-    return FileKind::Special;
+    return FileKind::Other;
 #endif
 }
 

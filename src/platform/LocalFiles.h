@@ -14,7 +14,7 @@ enum class FileKind {
     Regular,    // a regular file (links followed)
     Directory,
     Device,     // a character device (/dev/null, a terminal): may be written to, never replaced
-    Special,    // a FIFO, a socket, a block device
+    Other,      // a FIFO, a socket, a block device
 };
 
 FileKind fileKind(const QString &fileName);

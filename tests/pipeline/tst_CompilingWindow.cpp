@@ -373,7 +373,7 @@ private Q_SLOTS:
         if (target.startsWith(QLatin1String("/dev/")))
             QCOMPARE(Platform::fileKind(path), Platform::FileKind::Device);
         if (target == QLatin1String("FIFO"))
-            QCOMPARE(Platform::fileKind(path), Platform::FileKind::Special);
+            QCOMPARE(Platform::fileKind(path), Platform::FileKind::Other);
     }
 
     // A NUL byte in an action's output: the appended log stays a text file
