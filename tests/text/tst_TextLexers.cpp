@@ -6,7 +6,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QtTest>
-#include <QSettings>
+#include "IniDocument.h"
 #include <QTemporaryDir>
 
 namespace {
@@ -195,16 +195,15 @@ void TestTextLexers::schemeFilesRoundTrip()
     QVERIFY(loaded.font(P + PascalStyle::Key).underline());
 
     // Both schemes side by side in one file (the preferences export).
-    {
-        QSettings exported(dir.filePath(QStringLiteral("export.ini")), QSettings::IniFormat);
-        inno.SaveToSettings(exported, QStringLiteral("HighlightInno."));
-        pas.SaveToSettings(exported, QStringLiteral("HighlightPas."));
-    }
-    QSettings exported(dir.filePath(QStringLiteral("export.ini")), QSettings::IniFormat);
+    IniDocument exported;
+    inno.SaveToIni(exported, QStringLiteral("HighlightInno."));
+    pas.SaveToIni(exported, QStringLiteral("HighlightPas."));
+    QVERIFY(exported.saveToFile(dir.filePath(QStringLiteral("export.ini"))));
+    QVERIFY(exported.loadFromFile(dir.filePath(QStringLiteral("export.ini"))));
     THighlighterScheme importedInno = THighlighterScheme::Defaults(THighlighterScheme::TKind::InnoScript);
     THighlighterScheme importedPas = THighlighterScheme::Defaults(THighlighterScheme::TKind::Pascal);
-    importedInno.LoadFromSettings(exported, QStringLiteral("HighlightInno."));
-    importedPas.LoadFromSettings(exported, QStringLiteral("HighlightPas."));
+    importedInno.LoadFromIni(exported, QStringLiteral("HighlightInno."));
+    importedPas.LoadFromIni(exported, QStringLiteral("HighlightPas."));
     QCOMPARE(importedInno, inno);
     QCOMPARE(importedPas, pas);
 

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace {
 
@@ -129,30 +128,6 @@ void THighlighterScheme::SaveToIni(IniDocument &AIni, const QString &AGroupPrefi
         AIni.writeString(section, QStringLiteral("Bold"), text(e.Bold));
         AIni.writeString(section, QStringLiteral("Italic"), text(e.Italic));
         AIni.writeString(section, QStringLiteral("Underline"), text(e.Underline));
-    }
-}
-
-void THighlighterScheme::LoadFromSettings(QSettings &ASettings, const QString &AGroupPrefix)
-{
-    IniDocument ini;
-    for (const auto &e : std::as_const(FElements)) {
-        for (const QString &key : {QStringLiteral("Foreground"), QStringLiteral("Bold"), QStringLiteral("Italic"),
-                                   QStringLiteral("Underline")}) {
-            const QVariant value = ASettings.value(AGroupPrefix + e.Key + u'/' + key);
-            if (value.isValid())
-                ini.writeString(AGroupPrefix + e.Key, key, value.toString());
-        }
-    }
-    LoadFromIni(ini, AGroupPrefix);
-}
-
-void THighlighterScheme::SaveToSettings(QSettings &ASettings, const QString &AGroupPrefix) const
-{
-    IniDocument ini;
-    SaveToIni(ini, AGroupPrefix);
-    for (const QString &section : ini.sections()) {
-        for (const QString &key : ini.keys(section))
-            ASettings.setValue(section + u'/' + key, ini.readString(section, key));
     }
 }
 

@@ -22,7 +22,6 @@
 #include <QString>
 
 class IniDocument;
-class QSettings;
 
 struct THighlightElement
 {
@@ -72,10 +71,6 @@ public:
     // AGroupPrefix + element key.
     void LoadFromIni(const IniDocument &AIni, const QString &AGroupPrefix = QString());
     void SaveToIni(IniDocument &AIni, const QString &AGroupPrefix = QString()) const;
-    // Older form for callers that still hold a QSettings; goes through the
-    // IniDocument form. New code (the preferences export) uses LoadFromIni/SaveToIni.
-    void LoadFromSettings(QSettings &ASettings, const QString &AGroupPrefix = QString());
-    void SaveToSettings(QSettings &ASettings, const QString &AGroupPrefix = QString()) const;
 
     bool operator==(const THighlighterScheme &AOther) const = default;
 
