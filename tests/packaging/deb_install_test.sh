@@ -28,7 +28,7 @@ done
 dpkg -x "$deb" "$work/root"
 sarvel="$work/root/usr/bin/sarvel"
 # Nothing of the build tree may be needed by the installed program.
-if ldd "$sarvel" | grep -E "not found|$build|third_party"; then
+if ldd "$sarvel" | grep -v "=> $work/root/" | grep -E "not found|$build|third_party"; then
   fail "the installed program links to libraries outside the package or system"
 fi
 grep -q "MimeType=text/x-iss;" "$work/root/usr/share/applications/sarvel.desktop" || fail "the desktop file does not open .iss scripts"
