@@ -5,11 +5,15 @@
 #   ./sarvel.sh examples/Demo/Demo.iss /compile     and then     ./test.sh
 # printing the time each took. Not run by the tests; needs root; slow (it
 # installs and builds everything from nothing).
-#   scripts/fresh-machine-check.sh [ROOT]     (default /tmp/sarvel-fresh-root)
+#   scripts/fresh-machine-check.sh [--reuse] [ROOT]     (default /tmp/sarvel-fresh-root)
 # The archive is the first Debian 12 one this machine's apt is configured with
-# (or $DEBIAN_MIRROR). An existing ROOT is removed first.
+# (or $DEBIAN_MIRROR). An existing ROOT is removed first; with --reuse a root
+# bootstrapped before is kept (only the clone is new), which is quicker but no
+# longer a fresh machine once a run has installed packages into it.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+reuse=0
+if [ "${1:-}" = "--reuse" ]; then reuse=1; shift; fi
 root="${1:-/tmp/sarvel-fresh-root}"
 suite=bookworm
 
@@ -43,17 +47,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [ -e "$root" ]; then
-  cleanup
-  mounted && { echo "fresh-machine-check: something is still mounted below $root; not removing it" >&2; exit 1; }
+cleanup
+mounted && { echo "fresh-machine-check: something is still mounted below $root; leaving it alone" >&2; exit 1; }
+if [ "$reuse" -eq 1 ] && [ -f "$root/etc/debian_version" ]; then
+  echo "fresh-machine-check: reusing the root bootstrapped before in $root"
+  rm -rf --one-file-system "$root/root/sarvel"
+else
   rm -rf --one-file-system "$root"
+  echo "fresh-machine-check: bootstrapping Debian $suite from $mirror into $root"
+  start=$(date +%s)
+  debootstrap --variant=minbase --include=git,ca-certificates "$suite" "$root" "$mirror" >"$root.debootstrap.log" 2>&1 \
+    || { tail -20 "$root.debootstrap.log" >&2; echo "fresh-machine-check: debootstrap failed (log: $root.debootstrap.log)" >&2; exit 1; }
+  echo "fresh-machine-check: bootstrap took $(( $(date +%s) - start )) s"
 fi
-
-echo "fresh-machine-check: bootstrapping Debian $suite from $mirror into $root"
-start=$(date +%s)
-debootstrap --variant=minbase --include=git,ca-certificates "$suite" "$root" "$mirror" >"$root.debootstrap.log" 2>&1 \
-  || { tail -20 "$root.debootstrap.log" >&2; echo "fresh-machine-check: debootstrap failed (log: $root.debootstrap.log)" >&2; exit 1; }
-echo "fresh-machine-check: bootstrap took $(( $(date +%s) - start )) s"
 
 # Wine, the test programs and apt inside need the kernel's file systems.
 mount -t proc proc "$root/proc"
@@ -62,6 +68,17 @@ for m in sys dev; do
   mount --make-rslave "$root/$m"
 done
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The root shares this machine's network: where that network is reached through
+# a TLS-inspecting proxy, the authorities this machine added locally must be
+# trusted inside too (apt, git and npm would refuse the connections otherwise).
+extra_ca=()
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+  mkdir -p "$root/usr/local/share/ca-certificates"
+  cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+  chroot "$root" update-ca-certificates >/dev/null 2>&1 || true
+  # Node.js reads its own list of authorities unless told otherwise.
+  extra_ca=(NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt)
+fi
 
 git clone -q "$repo" "$root/root/sarvel"
 echo "fresh-machine-check: cloned $(git -C "$repo" rev-parse --short HEAD) into $root/root/sarvel"
@@ -71,7 +88,7 @@ run() {
   echo "fresh-machine-check: $label: $cmd"
   t0=$(date +%s)
   set +e
-  chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+  chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 PATH=/usr/sbin:/usr/bin:/sbin:/bin "${extra_ca[@]}" \
     /bin/bash -c "cd /root/sarvel && $cmd" 2>&1 | tee "$root.$label.log" | tail -n 25
   rc=${PIPESTATUS[0]}
   set -e
