@@ -1,12 +1,13 @@
 #include "InnoScript.h"
 
+#include "FileReplace.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -569,16 +570,10 @@ bool TInnoScript::SaveToFile(const QString &AFilename, QString *AError)
         Bytes = EncodeLines(*FScript, FinalBreak, Break, Enc, CodePage);
     }
 
-    QSaveFile F(AFilename);
-    if (!F.open(QIODevice::WriteOnly)) {
+    QString Reason;
+    if (!Platform::FileReplace::writeWhole(AFilename, Bytes, &Reason)) {
         if (AError)
-            *AError = Tr("无法保存文件 “%1”：%2").arg(QDir::toNativeSeparators(AFilename), F.errorString());
-        return false;
-    }
-    if (F.write(Bytes) != Bytes.size() || !F.commit()) {
-        if (AError)
-            *AError = Tr("无法保存文件 “%1”：%2").arg(QDir::toNativeSeparators(AFilename), F.errorString());
-        F.cancelWriting();
+            *AError = Tr("无法保存文件 “%1”：%2").arg(QDir::toNativeSeparators(AFilename), Reason);
         return false;
     }
     const QFileInfo Info(AFilename);

@@ -1,11 +1,11 @@
 #include "IncludeFile.h"
 
 #include "EditorDocumentLink.h"
+#include "FileReplace.h"
 #include "InnoScript.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -38,6 +38,7 @@ bool TInnoIncludeFile::SetFilename(const QString &AValue, QString *AError)
     FSynEdit->setText(ok ? text : QString());
     FLoading = false;
     FEncoding = int(encoding);
+    FLineBreak = int(TInnoScript::DetectLineBreak(ok ? text : QString()));
     FDecodingLossy = ok && lossy;
     FModifiedDate = QFileInfo(AValue).lastModified();
     return ok;
@@ -45,15 +46,17 @@ bool TInnoIncludeFile::SetFilename(const QString &AValue, QString *AError)
 
 bool TInnoIncludeFile::Save(QString *AError)
 {
-    const QString text = FSynEdit->text();
+    // Lines typed in the editor get the editor's own break: every line is
+    // written with the style the file was read with.
+    const QString text = TInnoScript::NormalizeLineBreaks(FSynEdit->text(), TInnoScript::TLineBreak(FLineBreak));
     auto encoding = TInnoScript::TEncoding(FEncoding);
     // A text that no longer fits the ANSI code page is kept whole as UTF-8.
     if (encoding == TInnoScript::TEncoding::Ansi && !TInnoScript::FitsAnsi(text, FCodePage))
         encoding = TInnoScript::TEncoding::Utf8Bom;
-    QSaveFile file(FFilename);
-    if (!file.open(QIODevice::WriteOnly) || file.write(TInnoScript::EncodeText(text, encoding, FCodePage)) < 0 || !file.commit()) {
+    QString reason;
+    if (!Platform::FileReplace::writeWhole(FFilename, TInnoScript::EncodeText(text, encoding, FCodePage), &reason)) {
         if (AError)
-            *AError = QObject::tr("未能保存文件 %1：%2").arg(FFilename, file.errorString());
+            *AError = QObject::tr("未能保存文件 %1：%2").arg(FFilename, reason);
         return false;
     }
     FEncoding = int(encoding);

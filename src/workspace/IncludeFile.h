@@ -47,6 +47,7 @@ private:
     bool FChanged = false;
     QDateTime FModifiedDate;
     int FEncoding = 0;
+    int FLineBreak = 0;     // TInnoScript::TLineBreak of the file's first line break
     QByteArray FCodePage;   // the code page an ANSI file was read with
     bool FDecodingLossy = false;
     bool FLoading = false;

@@ -2,11 +2,15 @@
 // page, lossy decoding, line breaks, atomic saves and the document state.
 #include "InnoScript.h"
 
+#include "FileReplace.h"
+
 #include <QtTest>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 Q_DECLARE_METATYPE(TInnoScript::TEncoding)
 
@@ -231,6 +235,32 @@ private Q_SLOTS:
         QVERIFY(TInnoScript::SetAnsiCodePage("GBK"));
     }
 
+    // Include files are saved through this: one style for every break.
+    void normalizeLineBreaks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("crlf");
+        QTest::addColumn<QString>("lf");
+        QTest::addColumn<QString>("cr");
+        QTest::newRow("mixed") << "a\rb\nc\r\nd" << "a\r\nb\r\nc\r\nd" << "a\nb\nc\nd" << "a\rb\rc\rd";
+        QTest::newRow("final break, empty line") << "a\n\n" << "a\r\n\r\n" << "a\n\n" << "a\r\r";
+        QTest::newRow("lf cr is two breaks") << "a\n\rb" << "a\r\n\r\nb" << "a\n\nb" << "a\r\rb";
+        QTest::newRow("empty") << "" << "" << "" << "";
+    }
+
+    void normalizeLineBreaks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, crlf);
+        QFETCH(QString, lf);
+        QFETCH(QString, cr);
+        QCOMPARE(TInnoScript::NormalizeLineBreaks(text, TInnoScript::TLineBreak::CrLf), crlf);
+        QCOMPARE(TInnoScript::NormalizeLineBreaks(text, TInnoScript::TLineBreak::Lf), lf);
+        QCOMPARE(TInnoScript::NormalizeLineBreaks(text, TInnoScript::TLineBreak::Cr), cr);
+        QCOMPARE(TInnoScript::DetectLineBreak(lf), text.isEmpty() ? TInnoScript::TLineBreak::CrLf
+                                                                  : TInnoScript::TLineBreak::Lf);
+    }
+
     void newDocumentWritesCrLf()
     {
         const QString Path = FDir.filePath("lf.iss");
@@ -339,6 +369,38 @@ private Q_SLOTS:
         QVERIFY(!S.SaveToFile(FDir.filePath("adir.iss"), &Error));
         QVERIFY(S.Changed());
         QCOMPARE(ReadFile(Path), QByteArray("[Setup]\r\nA=1\r\n"));
+    }
+
+    // Saving goes through the platform's safe writer: a read-only script is
+    // refused, a hard link survives, a full disk is named as such.
+    void saveKeepsTheFileItReplaces()
+    {
+        const QString Path = FDir.filePath("linked.iss"), Other = FDir.filePath("other.iss");
+        QVERIFY(WriteFile(Path, "[Setup]\nA=1\n"));
+        QCOMPARE(::link(QFile::encodeName(Path).constData(), QFile::encodeName(Other).constData()), 0);
+        TInnoScript S;
+        QVERIFY(S.LoadFromFile(Path));
+        S.Script().Append("B=2");
+        QString Error;
+        Platform::FileReplace::setWriteFailureForTesting(ENOSPC, 3);
+        const bool Full = S.Save(&Error);
+        Platform::FileReplace::setWriteFailureForTesting(0);
+        QVERIFY(!Full);
+        QCOMPARE(Error, QString("无法保存文件 “%1”：磁盘已满。请腾出空间后再保存。").arg(QDir::toNativeSeparators(Path)));
+        QVERIFY(S.Changed());
+        QCOMPARE(ReadFile(Other), QByteArray("[Setup]\nA=1\n"));
+
+        QVERIFY2(S.Save(&Error), qPrintable(Error));
+        QCOMPARE(ReadFile(Other), QByteArray("[Setup]\nA=1\nB=2\n"));
+
+        QVERIFY(QFile::setPermissions(Path, QFile::ReadOwner | QFile::ReadGroup));
+        S.Script().Append("C=3");
+        QVERIFY(!S.Save(&Error));
+        QVERIFY2(Error.contains("只读"), qPrintable(Error));
+        QVERIFY(S.Changed());
+        QCOMPARE(ReadFile(Path), QByteArray("[Setup]\nA=1\nB=2\n"));
+        QCOMPARE(QFileInfo(Path).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+                 QFileDevice::Permissions());
     }
 
     void failedSaveInReadOnlyFolderKeepsOldFile()
