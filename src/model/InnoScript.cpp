@@ -821,21 +821,25 @@ QString TInnoScript::GetScriptValue(const QString &AName) const
 // ---------------------------------------------------------------------------
 // Entries
 
-void TInnoScript::AddItemLine(const QString &AHeader, const QString &AText)
+int TInnoScript::EntryInsertionPoint(const QString &AHeader) const
 {
     const TSectionRanges R = FindSection(AHeader);
-    if (R.First < 0) {
+    if (R.First < 0)
+        return -1;
+    const auto &Body = R.Bodies.front();
+    for (int I = Body.second - 1; I >= Body.first; --I)
+        if (!InnoIsBlank((*FScript)[I]))
+            return I + 1;
+    return R.First + 1;
+}
+
+void TInnoScript::AddItemLine(const QString &AHeader, const QString &AText)
+{
+    const int At = EntryInsertionPoint(AHeader);
+    if (At < 0)
         FScript->InsertLines(FScript->Count(), {QString(), AHeader, AText});
-    } else {
-        const auto &Body = R.Bodies.front();
-        int After = R.First;
-        for (int I = Body.second - 1; I >= Body.first; --I)
-            if (!InnoIsBlank((*FScript)[I])) {
-                After = I;
-                break;
-            }
-        FScript->Insert(After + 1, AText);
-    }
+    else
+        FScript->Insert(At, AText);
     // The whole text is trimmed and counts as replaced: every binding goes.
     FScript->TrimText();
 }
@@ -895,18 +899,9 @@ void TInnoScript::AddItems(const QList<TInnoSectionListItem *> &AItems)
         if (It == GroupOf.end()) {
             TGroup G;
             G.Header = New[I].Header;
-            const TSectionRanges R = FindSection(G.Header);
-            if (R.First >= 0) {
-                const auto &Body = R.Bodies.front();
-                G.Index = R.First + 1;
-                for (int L = Body.second - 1; L >= Body.first; --L)
-                    if (!InnoIsBlank((*FScript)[L])) {
-                        G.Index = L + 1;
-                        break;
-                    }
-                if (G.Index == Count && !AnyCreated)
-                    Tail = int(Groups.size());
-            }
+            G.Index = EntryInsertionPoint(G.Header);
+            if (G.Index == Count && !AnyCreated)
+                Tail = int(Groups.size());
             It = GroupOf.insert(Key, Groups.size());
             Groups.push_back(std::move(G));
         }

@@ -193,6 +193,10 @@ private:
     // Header index and the [first, end) body ranges of every occurrence.
     struct TSectionRanges { int First = -1; std::vector<std::pair<int, int>> Bodies; };
     TSectionRanges FindSection(const QString &ASection) const;
+    // Where a new entry of the section goes: after the last non-blank line of
+    // its first occurrence (after the header when there is none); -1 when the
+    // section is missing.
+    int EntryInsertionPoint(const QString &AHeader) const;
     // One add as AddItem does it (insert, then trim the whole text).
     void AddItemLine(const QString &AHeader, const QString &AText);
 

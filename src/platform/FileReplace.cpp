@@ -223,21 +223,21 @@ bool replaceInPlace(const QByteArray &target, const struct stat &old, const QByt
         return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, bytes, counted)
                && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
     };
+    const auto failKeepingCopy = [&](int err) {
+        return fail(error, reasonFor(err) + u' ' + tr("原来的内容保存在 “%1”。").arg(QFile::decodeName(copy)));
+    };
     if (!overwrite(data, true)) {
         const int err = errno;
         // The old content needs no more room than the file already has.
         const bool restored = overwrite(oldContent, false);
         ::close(fd);
         if (!restored)
-            return fail(error, reasonFor(err) + u' '
-                                   + tr("原来的内容保存在 “%1”。").arg(QFile::decodeName(copy)));
+            return failKeepingCopy(err);
         ::unlink(copy.constData());
         return fail(error, reasonFor(err));
     }
-    if (!closeChecked(fd)) {
-        const int err = errno;
-        return fail(error, reasonFor(err) + u' ' + tr("原来的内容保存在 “%1”。").arg(QFile::decodeName(copy)));
-    }
+    if (!closeChecked(fd))
+        return failKeepingCopy(errno);
     ::unlink(copy.constData());
     return true;
 }
