@@ -5,6 +5,7 @@
 #include "MenuBuilder.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -73,6 +74,39 @@ void TListPage::SetEditor(TCommandId ACommand, TEditorFunction AEditor)
         enabled = [this] { return HasSelection(); };
     FCommands->Bind(
         ACommand, [this, AEditor] { AEditor(this); }, enabled);
+}
+
+void TListPage::SetEntryEditor(const std::type_info &AClass, TEntryEditor AEditor)
+{
+    Q_ASSERT(FCommands && Def().EditCommand != TCommandId::Count);
+    const bool first = FEntryEditors.isEmpty();
+    FEntryEditors.insert(std::type_index(AClass), std::move(AEditor));
+    // Without a selection the edit command makes a new entry, so it is enabled as
+    // far as the first new command is.
+    if (first)
+        FCommands->Bind(Def().EditCommand, [this] { EditSelected(); });
+}
+
+void TListPage::EditSelected()
+{
+    QList<TInnoSectionListItem *> entries;
+    GetSelectedEntries(entries);
+    if (entries.isEmpty()) {
+        if (!Def().NewCommands.isEmpty())
+            RunCommand(Def().NewCommands.first());
+        return;
+    }
+    if (!SameEntryClass(entries)) {
+        Q_EMIT information(QCoreApplication::translate(CTablesContext, Def().MixedEditText ? Def().MixedEditText : ""));
+        return;
+    }
+    const TEntryEditor editor = FEntryEditors.value(std::type_index(typeid(*entries.first())));
+    if (!editor) {
+        Q_EMIT commandUnavailable();
+        return;
+    }
+    if (editor(window(), entries) == 1)
+        Q_EMIT entriesEdited();
 }
 
 void TListPage::RunCommand(TCommandId ACommand)

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <typeindex>
 
 class QMenu;
 class QToolBar;
@@ -37,6 +38,14 @@ public:
     // one it stays unbound (disabled, saying so). Binds the command.
     using TEditorFunction = std::function<void(TListPage *APage)>;
     void SetEditor(TCommandId ACommand, TEditorFunction AEditor);
+    // The editor of one entry class (files, directories, run or delete actions ...): shown
+    // with the selected entries, answering 1 when they were changed. The first one binds the
+    // page's edit command, which refuses a selection of two classes and, with no selection,
+    // runs the first new command.
+    using TEntryEditor = std::function<int(QWidget *AParent, QList<TInnoSectionListItem *> &AEntries)>;
+    void SetEntryEditor(const std::type_info &AClass, TEntryEditor AEditor);
+    // The edit command's work, as Algorithm "editing" has it.
+    void EditSelected();
 
     void Refresh() { FList->Refresh(); }
     bool HasSelection() const { return FList->HasSelection(); }
@@ -60,6 +69,10 @@ Q_SIGNALS:
     void pictureClicked();
     // The user asked for a command that has no editor yet.
     void commandUnavailable();
+    // An information box for the user (a refused mixed selection).
+    void information(const QString &AText);
+    // An editor changed the page's entries.
+    void entriesEdited();
     void entryClicked(TInnoSectionListItem *AEntry);
     void selectionChanged();
 
@@ -73,4 +86,5 @@ private:
     QToolBar *FToolBar = nullptr;
     QMenu *FPageMenu = nullptr;
     TEntryListView *FList = nullptr;
+    QHash<std::type_index, TEntryEditor> FEntryEditors;
 };

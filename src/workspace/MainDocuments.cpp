@@ -3,6 +3,7 @@
 
 #include "MainWindow.h"
 
+#include "EditorCommands.h"
 #include "IncludeFile.h"
 #include "IncludePathEvaluator.h"
 #include "InnoPreferences.h"
@@ -675,7 +676,8 @@ void TfrmMain::RefreshScriptEditor()
     const int top = FSynEditInno->firstVisibleLine();
     const QString text = FScript->Text();
     if (FSynEditInno->text().trimmed() != text.trimmed()) {
-        FSynEditInno->setText(text);
+        // A change made on a list page or by a dialog is one step for Ctrl+Z.
+        EditorCommands::ReplaceTextUndoable(FSynEditInno, text);
         FRebuildSections = true;
         FRebuildFunctions = true;
     }

@@ -394,6 +394,9 @@ void TfrmMain::CreatePages()
             connect(listPage, &TListPage::selectionChanged, this, &TfrmMain::UpdateActionStates);
             connect(listPage, &TListPage::entryClicked, this, [this](TInnoSectionListItem *AEntry) { LocateEntry(AEntry); });
             connect(listPage, &TListPage::commandUnavailable, this, &TfrmMain::ShowNotYetAvailable);
+            connect(listPage, &TListPage::information, this,
+                    [this](const QString &AText) { FPrompts->Information(this, AText); });
+            connect(listPage, &TListPage::entriesEdited, this, [this] { RefreshPage(ActivePage()); });
             FListPages.insert(int(def.Id), listPage);
             FPageMenus.append(listPage->PageMenu());
             page = listPage;

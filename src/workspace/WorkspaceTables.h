@@ -75,6 +75,8 @@ struct TPageDef
     // run by a double click on no row) and its edit command. None on the text pages.
     QList<TCommandId> NewCommands;
     TCommandId EditCommand = TCommandId::Count;
+    // Pages showing two entry classes refuse to edit both at once with this text.
+    const char *MixedEditText = nullptr;
 };
 const QList<TPageDef> &PageTable();
 const TPageDef &PageDef(TPageId AId);

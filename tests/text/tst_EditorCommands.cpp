@@ -43,6 +43,8 @@ class TestEditorCommands : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void replaceTextIsOneUndoStep_data();
+    void replaceTextIsOneUndoStep();
     void commentSelectedScriptLines();
     void commentCaretWalksOnCodeLines();
     void commentSelectionEndingInColumnOne();
@@ -288,6 +290,35 @@ void TestEditorCommands::routineLinkJumps()
     QCOMPARE(link.CodeLink(), QStringLiteral("Missing"));
     QVERIFY(!link.LeftButtonReleased());
     QCOMPARE(caretOf(editor).Line, 7);
+}
+
+void TestEditorCommands::replaceTextIsOneUndoStep_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("a line removed") << QStringLiteral("[A]\r\none\r\ntwo\r\n") << QStringLiteral("[A]\r\ntwo\r\n");
+    QTest::newRow("a line added at the end") << QStringLiteral("[A]\r\n") << QStringLiteral("[A]\r\nx\r\n");
+    QTest::newRow("line break kinds at the edge") << QStringLiteral("a\r\nb") << QStringLiteral("a\nb");
+    QTest::newRow("multi-byte characters") << QStringLiteral("中文一\r\n中文二") << QStringLiteral("中文三\r\n中文二");
+    QTest::newRow("surrogate pair changed in its low half")
+        << QString::fromUtf8("x\xF0\x9F\x98\x80y") << QString::fromUtf8("x\xF0\x9F\x98\x81y");
+    QTest::newRow("from empty") << QString() << QStringLiteral("[Setup]\r\n");
+    QTest::newRow("to empty") << QStringLiteral("[Setup]\r\n") << QString();
+}
+
+void TestEditorCommands::replaceTextIsOneUndoStep()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QsciScintilla editor;
+    editor.setUtf8(true);
+    editor.setText(before);
+    editor.SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+    EditorCommands::ReplaceTextUndoable(&editor, after);
+    QCOMPARE(editor.text(), after);
+    editor.undo();
+    QCOMPARE(editor.text(), before);
+    QVERIFY(!editor.isUndoAvailable());
 }
 
 QTEST_MAIN(TestEditorCommands)

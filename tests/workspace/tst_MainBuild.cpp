@@ -124,6 +124,8 @@ void TestMainBuild::commandLineBuild_data()
     QTest::newRow("failing action") << QStringLiteral("\r\n[Sarvel_PreCompile]\r\nName: \"/bin/false\"; Flags: AbortOnError\r\n")
                                     << QStringLiteral("/compile") << 1;
     QTest::newRow("missing script") << QStringLiteral("missing") << QStringLiteral("/compile") << 2;
+    // A script that cannot be read is not built as an empty document.
+    QTest::newRow("binary script") << QStringLiteral("binary") << QStringLiteral("/compile") << 2;
 }
 
 void TestMainBuild::commandLineBuild()
@@ -137,6 +139,10 @@ void TestMainBuild::commandLineBuild()
     QString script = demo + QStringLiteral("/Demo.iss");
     if (edit == QLatin1String("missing")) {
         script = demo + QStringLiteral("/NoSuch.iss");
+    } else if (edit == QLatin1String("binary")) {
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[Setup]\r\nAppName=A\0B\r\n", 22));
     } else if (!edit.isEmpty()) {
         QFile f(script);
         QVERIFY(f.open(QIODevice::Append));
@@ -150,7 +156,12 @@ void TestMainBuild::commandLineBuild()
     p.start(QStringLiteral(SARVEL_BINARY_DIR "/bin/sarvel"), {script, switchArg});
     QVERIFY(p.waitForFinished(120000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    if (edit == QLatin1String("binary")) {
+        QVERIFY2(err.contains(QStringLiteral("文本")), qPrintable(err));
+        QVERIFY2(!out.contains(QStringLiteral("AppName")), qPrintable(out));
+    }
     QCOMPARE(p.exitCode(), status);
     if (status == 0) {
         QVERIFY2(out.contains(QStringLiteral("Sources found")), qPrintable(out));

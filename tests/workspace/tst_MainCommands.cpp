@@ -13,6 +13,7 @@
 
 #include "EntryListView.h"
 #include "IncludeFile.h"
+#include "InnoSectionEntries.h"
 #include "InnoPreferences.h"
 #include "InnoScript.h"
 #include "ListPage.h"
@@ -87,6 +88,8 @@ private Q_SLOTS:
     void moveSelectedEntries();
     void deleteAndLocateByKeys();
     void settingsRoundTrip();
+    void editRefusesMixedSelection();
+    void listChangeUndoneInOneStep();
 
 private:
     QTemporaryDir FDir;
@@ -521,6 +524,61 @@ void TestMainCommands::settingsRoundTrip()
     QCOMPARE(setup, (QStringList{QStringLiteral("AppName=A"), QStringLiteral("AppVersion=1"), QStringLiteral("OutputDir=out")}));
     QCOMPARE(settings, QStringList{QStringLiteral("LogFile=build.log")});
     QVERIFY(w.Main->SelectedScript()->Text().contains(QStringLiteral("Source: x")));
+}
+
+void TestMainCommands::editRefusesMixedSelection()
+{
+    TWindow w;
+    w.Main->SynEditInno()->setText(QStringLiteral("[Dirs]\r\nName: \"{app}\\d\"\r\n[Files]\r\nSource: a.txt; DestDir: \"{app}\"\r\n"
+                                                  "Source: b.txt; DestDir: \"{app}\"\r\n"));
+    w.Main->SelectPage(TPageId::Files);
+    QCoreApplication::processEvents();
+    TListPage *page = w.Main->ListPage(TPageId::Files);
+    QStringList edited;
+    const auto editor = [&edited](QWidget *, QList<TInnoSectionListItem *> &AEntries) {
+        for (TInnoSectionListItem *e : AEntries)
+            edited << e->AsText();
+        return 2;
+    };
+    page->SetEntryEditor(typeid(TInnoScriptFile), editor);
+    page->SetEntryEditor(typeid(TInnoScriptDir), editor);
+    TEntryListView *list = page->ListView();
+    QCOMPARE(list->Model()->rowCount(), 3);
+    // A directory and a file together: refused with the page's text, no editor.
+    list->SetSelectedRows({0, 1});
+    w.Focus(list);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(w.Prompts->Infos,
+             QStringList{QStringLiteral("你只可以编辑一个或多个文件，或一个或多个目录，但不可以混合文件和目录。")});
+    QVERIFY(edited.isEmpty());
+    // Two files: their editor gets both.
+    list->SetSelectedRows({1, 2});
+    w.Main->Action(TCommandId::actEditFiles)->trigger();
+    QCOMPARE(edited.size(), 2);
+    QVERIFY(edited.at(0).contains(QStringLiteral("a.txt")));
+    QVERIFY(edited.at(1).contains(QStringLiteral("b.txt")));
+}
+
+void TestMainCommands::listChangeUndoneInOneStep()
+{
+    TWindow w;
+    const QString text = QStringLiteral("[Types]\r\nName: one\r\nName: two\r\n");
+    w.Main->SynEditInno()->setText(text);
+    w.Main->SynEditInno()->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+    w.Main->SelectPage(TPageId::Types);
+    QCoreApplication::processEvents();
+    TEntryListView *list = w.Main->ListOfPage(TPageId::Types);
+    list->SetSelectedRows({0});
+    w.Prompts->Answers = {QMessageBox::Yes};
+    w.Main->Action(TCommandId::actDeleteEntries)->trigger();
+    QVERIFY(!w.Main->SelectedScript()->Text().contains(QStringLiteral("one")));
+    // Back on the script page, one Ctrl+Z takes back what the list command did.
+    w.Main->SelectPage(TPageId::Script);
+    QCoreApplication::processEvents();
+    w.Focus(w.Main->SynEditInno());
+    QTest::keySequence(w.Main->SynEditInno(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    QCOMPARE(w.Main->SynEditInno()->text(), text);
+    QVERIFY(w.Main->SelectedScript()->Text().contains(QStringLiteral("Name: one")));
 }
 
 QTEST_MAIN(TestMainCommands)

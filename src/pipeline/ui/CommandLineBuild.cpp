@@ -44,9 +44,18 @@ std::optional<TRequest> ParseArguments(const QStringList &AArguments)
 int CheckScriptExists(const QStringList &AArguments, FILE *AErr)
 {
     const std::optional<TRequest> request = ParseArguments(AArguments);
-    if (!request || QFileInfo(request->FileName).isFile())
+    if (!request)
         return -1;
-    WriteLine(AErr, tr("找不到脚本文件 %1，无法编译。").arg(QDir::toNativeSeparators(request->FileName)));
+    if (QFileInfo(request->FileName).isFile()) {
+        // A script that cannot be read as text (binary, a NUL byte, too large) is not built
+        // as an empty document: the reason comes first and nothing starts.
+        QString text, error;
+        if (TInnoScript::ReadTextFile(request->FileName, text, &error))
+            return -1;
+        WriteLine(AErr, error);
+    } else {
+        WriteLine(AErr, tr("找不到脚本文件 %1，无法编译。").arg(QDir::toNativeSeparators(request->FileName)));
+    }
     GLastExitStatus = ExitNotStarted;
     return ExitNotStarted;
 }

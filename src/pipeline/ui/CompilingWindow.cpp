@@ -1,6 +1,7 @@
 #include "CompilingWindow.h"
 
 #include "EnvironmentPaths.h"
+#include "FormPlacement.h"
 #include "InnoScript.h"
 #include "InnoScriptLines.h"
 #include "InnoSectionEntries.h"
@@ -20,7 +21,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSettings>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
@@ -398,17 +398,18 @@ void TfrmCompiling::WriteLogFile()
 
 void TfrmCompiling::RestorePlacement()
 {
-    QSettings forms(EnvironmentPaths::FormsFile(), QSettings::IniFormat);
-    forms.beginGroup(QLatin1String(PlacementGroup));
-    if (forms.contains(QStringLiteral("Geometry")))
-        restoreGeometry(forms.value(QStringLiteral("Geometry")).toByteArray());
+    const TFormPlacement forms(EnvironmentPaths::FormsFile(), QLatin1String(PlacementGroup));
+    if (const QByteArray geometry = forms.Geometry(); !geometry.isEmpty())
+        restoreGeometry(geometry);
 }
 
 void TfrmCompiling::SavePlacement()
 {
-    QSettings forms(EnvironmentPaths::FormsFile(), QSettings::IniFormat);
-    forms.beginGroup(QLatin1String(PlacementGroup));
-    forms.setValue(QStringLiteral("Geometry"), saveGeometry());
+    TFormPlacement forms(EnvironmentPaths::FormsFile(), QLatin1String(PlacementGroup));
+    forms.SetGeometry(saveGeometry());
+    // The window's place is a convenience: a file that cannot be written is not worth a
+    // message after every build.
+    forms.Save();
 }
 
 int ShowCompileProgress(TInnoScript &AScript, bool ACloseOnComplete, const TCompileWindowLinks &ALinks,

@@ -91,6 +91,33 @@ QString LineText(const QsciScintilla *AEditor, int ALine)
     return text;
 }
 
+void ReplaceTextUndoable(QsciScintilla *AEditor, const QString &AText)
+{
+    const QString old = AEditor->text();
+    const qsizetype limit = qMin(old.size(), AText.size());
+    qsizetype prefix = 0;
+    while (prefix < limit && old.at(prefix) == AText.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < limit - prefix && old.at(old.size() - 1 - suffix) == AText.at(AText.size() - 1 - suffix))
+        ++suffix;
+    // Never split a surrogate pair or a CR LF pair at either edge.
+    while (prefix > 0 && (old.at(prefix - 1).isHighSurrogate() || old.at(prefix - 1) == u'\r'))
+        --prefix;
+    while (suffix > 0 && (old.at(old.size() - suffix).isLowSurrogate() || old.at(old.size() - suffix) == u'\n'))
+        --suffix;
+    if (prefix == old.size() && prefix == AText.size())
+        return;
+    // The editor counts in UTF-8 bytes.
+    const long start = long(QStringView(old).left(prefix).toUtf8().size());
+    const long end = long(old.size() - suffix > prefix ? start + QStringView(old).mid(prefix, old.size() - suffix - prefix).toUtf8().size() : start);
+    const QByteArray middle = QStringView(AText).mid(prefix, AText.size() - suffix - prefix).toUtf8();
+    AEditor->beginUndoAction();
+    AEditor->SendScintilla(QsciScintilla::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+    AEditor->SendScintilla(QsciScintilla::SCI_REPLACETARGET, static_cast<unsigned long>(middle.size()), middle.constData());
+    AEditor->endUndoAction();
+}
+
 void ReplaceLineText(QsciScintilla *AEditor, int ALine, const QString &AText)
 {
     const long start = AEditor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, (unsigned long)ALine);

@@ -22,6 +22,9 @@ QStringList Lines(const QsciScintilla *AEditor);
 QString LineText(const QsciScintilla *AEditor, int ALine);
 // Replaces one line's text (not its line break) without moving the view.
 void ReplaceLineText(QsciScintilla *AEditor, int ALine, const QString &AText);
+// Makes the editor's whole text AText by replacing only the part that differs, as one
+// undoable step (the editor's own setText forgets the undo history).
+void ReplaceTextUndoable(QsciScintilla *AEditor, const QString &AText);
 
 // Comment/uncomment the selected lines (the caret line without a
 // selection). APrefixOfLine answers the prefix of a 1-based line ("//" or
