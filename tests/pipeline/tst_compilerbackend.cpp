@@ -295,7 +295,7 @@ private Q_SLOTS:
     }
 
     // The check compiler as a Windows DLL, hosted by iscbridge.exe under wine64
-    // in a Wine prefix of this test's own.
+    // in the test run's shared Wine prefix.
     void wineBridgeEndToEnd()
     {
         const QString compilerDir = QStringLiteral(SARVEL_BINARY_DIR "/compiler-win64");
@@ -303,9 +303,8 @@ private Q_SLOTS:
             QSKIP("the check compiler DLL was not built (no mingw-w64)");
         if (!QFileInfo(QStringLiteral("/usr/lib/wine/wine64")).isExecutable())
             QSKIP("wine64 is not installed (/usr/lib/wine/wine64)");
-        const QString prefix = QStringLiteral(SARVEL_BINARY_DIR "/testhome/tst_compilerbackend/wineprefix");
-        QDir().mkpath(prefix);
-        qputenv("WINEPREFIX", prefix.toUtf8());
+        const QString prefix = qEnvironmentVariable("WINEPREFIX");
+        QVERIFY2(prefix.contains(QStringLiteral("testhome")), qPrintable(prefix));
 
         QString error;
         auto backend = CreateCompilerBackend(compilerDir, &error);
