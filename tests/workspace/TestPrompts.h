@@ -59,3 +59,18 @@ inline void WriteSettings(const QString &AText)
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(AText.toUtf8());
 }
+
+// Writes a test file whole; answers its path.
+inline QString writeFile(const QString &APath, const QByteArray &ABytes)
+{
+    QFile f(APath);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(ABytes);
+    return APath;
+}
+
+inline QByteArray readFile(const QString &APath)
+{
+    QFile f(APath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}

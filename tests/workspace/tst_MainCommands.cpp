@@ -22,20 +22,6 @@
 
 namespace {
 
-QString writeFile(const QString &APath, const QByteArray &ABytes)
-{
-    QFile f(APath);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(ABytes);
-    return APath;
-}
-
-QByteArray readFile(const QString &APath)
-{
-    QFile f(APath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 struct TWindow
 {
     std::unique_ptr<TfrmMain> Main;

@@ -13,20 +13,6 @@
 
 namespace {
 
-QString writeFile(const QString &APath, const QByteArray &ABytes)
-{
-    QFile f(APath);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(ABytes);
-    return APath;
-}
-
-QByteArray readFile(const QString &APath)
-{
-    QFile f(APath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void touchLater(const QString &APath, int ASeconds)
 {
     QFile f(APath);
