@@ -9,10 +9,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -361,13 +363,25 @@ void TfrmBaseEdit::LoadNameChecklist(const TCheckBoxList &ABoxes, const QString 
     TInnoCommonSectionList *common = CommonRecords();
     if (!common || common->IsEmpty())
         return;
-    auto *first = dynamic_cast<TInnoCommonSectionItem *>(common->Items(0));
+    // Each entry's members are read once: a checklist may hold hundreds of names and the
+    // selection a thousand entries. A name held by every entry is ticked, by none cleared,
+    // by some greyed; names compare ignoring letter case.
+    QHash<QString, int> holders;
+    int entries = 0;
+    for (TInnoSectionListItem *item : *common) {
+        auto *entry = dynamic_cast<TInnoCommonSectionItem *>(item);
+        if (!entry)
+            continue;
+        ++entries;
+        QSet<QString> members;
+        for (const QString &member : entry->DelimitedMembers(AParam))
+            members.insert(member.toCaseFolded());
+        for (const QString &member : std::as_const(members))
+            ++holders[member];
+    }
     for (const auto &box : ABoxes) {
-        const QString name = BoxName(box.get());
-        if (common->IsCommonDelimitedProperty(AParam, name))
-            SetBoxState(box.get(), first && first->HasDelimitedProperty(AParam, name) ? psSelected : psUnselected, true);
-        else
-            SetBoxState(box.get(), psBoth, true);
+        const int held = holders.value(BoxName(box.get()).toCaseFolded());
+        SetBoxState(box.get(), held == 0 ? psUnselected : held == entries ? psSelected : psBoth, true);
     }
 }
 
