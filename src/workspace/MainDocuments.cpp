@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -379,6 +380,18 @@ void TfrmMain::ApplicationActivated()
 {
     if (!FFirstShown || FCompileMode)
         return;
+    // An open dialog (an entry editor, a build) holds entries of the document: a reload now
+    // would pull them away under it. The question waits until the dialog has closed.
+    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        if (!dialog->property("sarvelExternalCheck").toBool()) {
+            dialog->setProperty("sarvelExternalCheck", true);
+            connect(
+                dialog, &QDialog::finished, this,
+                [this] { QMetaObject::invokeMethod(this, &TfrmMain::CheckExternalChanges, Qt::QueuedConnection); },
+                Qt::SingleShotConnection);
+        }
+        return;
+    }
     CheckExternalChanges();
 }
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QMenu>
 #include <QScreen>
 #include <QTabBar>
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void settingsRoundTrip();
     void editRefusesMixedSelection();
     void listChangeUndoneInOneStep();
+    void externalChangeWaitsForTheDialog();
 
 private:
     QTemporaryDir FDir;
@@ -565,6 +567,33 @@ void TestMainCommands::listChangeUndoneInOneStep()
     QTest::keySequence(w.Main->SynEditInno(), QKeySequence(QStringLiteral("Ctrl+Z")));
     QCOMPARE(w.Main->SynEditInno()->text(), text);
     QVERIFY(w.Main->SelectedScript()->Text().contains(QStringLiteral("Name: one")));
+}
+
+void TestMainCommands::externalChangeWaitsForTheDialog()
+{
+    const QString file = writeFile(FDir.filePath(QStringLiteral("ext.iss")), "[Types]\r\nName: one\r\n");
+    TWindow w({file});
+    w.Main->SelectPage(TPageId::Types);
+    QCoreApplication::processEvents();
+    QStringList asked;
+    QDialog dialog(w.Main.get());
+    QTimer::singleShot(0, &dialog, [&] {
+        // Another program changes the script while an editor is open; the user comes back.
+        writeFile(file, "[Types]\r\nName: two\r\n");
+        QFile f(file);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+        f.close();
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+        asked = w.Prompts->Questions;
+        dialog.accept();
+    });
+    dialog.exec();
+    QVERIFY(asked.isEmpty());
+    // After the dialog the usual question comes, and Yes reloads.
+    w.Prompts->Answers = {QMessageBox::Yes};
+    QTRY_COMPARE(w.Prompts->Questions.size(), 1);
+    QVERIFY(w.Main->SelectedScript()->Text().contains(QStringLiteral("two")));
 }
 
 QTEST_MAIN(TestMainCommands)
