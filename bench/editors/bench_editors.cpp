@@ -7,8 +7,7 @@
 #include "InnoSectionEntries.h"
 #include "ListPage.h"
 #include "MainWindow.h"
-#include "ScriptGenerator.h"
-#include "UserPrompts.h"
+#include "BenchWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,17 +19,7 @@
 
 namespace {
 
-class TSilentPrompts : public TUserPrompts
-{
-public:
-    QMessageBox::StandardButton Confirm(QWidget *, const QString &, QMessageBox::StandardButtons) override
-    {
-        return QMessageBox::No;
-    }
-    void Information(QWidget *, const QString &) override {}
-    void Error(QWidget *, const QString &AText) override { std::printf("error: %s\n", qPrintable(AText)); }
-    void Warning(QWidget *, const QString &) override {}
-};
+using SarvelBench::TSilentPrompts;
 
 // A [Files] editor made of tables, as the section editors are.
 const TEditFieldDef CFields[] = {
@@ -66,11 +55,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int lines = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const QString path = home.filePath(QStringLiteral("bench.iss"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(SarvelBench::MakeScript(lines)) < 0)
-            return 1;
-    }
+    if (!SarvelBench::WriteScript(path, lines))
+        return 1;
     TfrmMain window({path});
     window.SetPrompts(std::make_unique<TSilentPrompts>());
     window.resize(1100, 720);

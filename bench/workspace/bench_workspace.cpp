@@ -2,9 +2,8 @@
 // window is ready for input, then times single key strokes in the script editor,
 // including the document update each one makes.
 #include "InnoScript.h"
-#include "ScriptGenerator.h"
+#include "BenchWindow.h"
 #include "MainWindow.h"
-#include "UserPrompts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,19 +20,7 @@
 
 namespace {
 
-class TSilentPrompts : public TUserPrompts
-{
-public:
-    QMessageBox::StandardButton Confirm(QWidget *, const QString &, QMessageBox::StandardButtons) override
-    {
-        return QMessageBox::No;
-    }
-    void Information(QWidget *, const QString &) override {}
-    void Error(QWidget *, const QString &AText) override { std::printf("error: %s\n", qPrintable(AText)); }
-    void Warning(QWidget *, const QString &) override {}
-};
-
-using SarvelBench::MakeScript;
+using SarvelBench::TSilentPrompts;
 
 // The user-interface thread's own processor time: on a busy machine the wall-clock
 // delays include other programs' turns, this does not.
@@ -56,13 +43,8 @@ int main(int argc, char *argv[])
     const int lines = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
 
     const QString path = home.filePath(QStringLiteral("bench.iss"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(MakeScript(lines)) < 0) {
-            std::printf("cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-    }
+    if (!SarvelBench::WriteScript(path, lines))
+        return 1;
     TfrmMain window({});
     window.SetPrompts(std::make_unique<TSilentPrompts>());
     window.resize(1100, 720);

@@ -19,37 +19,11 @@
 #include "InnoScript.h"
 #include "ListPage.h"
 #include "MainWindow.h"
-#include "TestPrompts.h"
+#include "TestWindow.h"
 
 namespace {
 
-struct TWindow
-{
-    std::unique_ptr<TfrmMain> Main;
-    TScriptedPrompts *Prompts = nullptr;
-
-    explicit TWindow(const QStringList &AArgs = {})
-        : Main(std::make_unique<TfrmMain>(AArgs))
-    {
-        auto prompts = std::make_unique<TScriptedPrompts>();
-        Prompts = prompts.get();
-        Main->SetPrompts(std::move(prompts));
-        Main->show();
-        QCoreApplication::processEvents();
-    }
-    ~TWindow()
-    {
-        Main->SelectedScript()->SetChanged(false);
-        for (int i = 0; i < Main->Includes()->Count(); ++i)
-            Main->Includes()->Items(i)->SetChanged(false);
-    }
-    void Focus(QWidget *AWidget)
-    {
-        Main->activateWindow();
-        AWidget->setFocus();
-        QCoreApplication::processEvents();
-    }
-};
+using TWindow = TTestWindow;
 
 } // namespace
 

@@ -9,7 +9,7 @@
 #include "InnoPreferences.h"
 #include "InnoScript.h"
 #include "MainWindow.h"
-#include "TestPrompts.h"
+#include "TestWindow.h"
 
 namespace {
 
@@ -20,21 +20,7 @@ void touchLater(const QString &APath, int ASeconds)
     f.setFileTime(QDateTime::currentDateTime().addSecs(ASeconds), QFileDevice::FileModificationTime);
 }
 
-struct TWindow
-{
-    std::unique_ptr<TfrmMain> Main;
-    TScriptedPrompts *Prompts = nullptr;
-
-    explicit TWindow(const QStringList &AArgs = {})
-        : Main(std::make_unique<TfrmMain>(AArgs))
-    {
-        auto prompts = std::make_unique<TScriptedPrompts>();
-        Prompts = prompts.get();
-        Main->SetPrompts(std::move(prompts));
-        Main->show();
-        QCoreApplication::processEvents();
-    }
-};
+using TWindow = TTestWindow;
 
 const QString CQuestionHead = QStringLiteral("当前的脚本文件已被更改...\r\n\r\n");
 const QString CQuestionTail = QStringLiteral("\r\r你想要先保存该脚本文件吗？\r\n");
