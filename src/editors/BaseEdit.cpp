@@ -2,9 +2,14 @@
 
 #include "InnoScript.h"
 #include "LookupCombo.h"
+#include "ModelImports.h"
+#include "ScriptPaths.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,6 +22,7 @@
 #include <QSet>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <map>
@@ -43,6 +49,14 @@ const TPermissionGroup CPermissionGroups[] = {
     {QT_TRANSLATE_NOOP("TfrmBaseEdit", "内置 Users 用户组"), "users"},
 };
 const char *const CPermissionLevels[] = {"full", "modify", "readexec"};
+
+TfrmBaseEdit::TFileChooser &fileChooser()
+{
+    static TfrmBaseEdit::TFileChooser chooser = [](QWidget *AParent, const QString &ACaption, const QString &AStartDir) {
+        return QFileDialog::getOpenFileName(AParent, ACaption, AStartDir);
+    };
+    return chooser;
+}
 
 } // namespace
 
@@ -163,10 +177,24 @@ QGroupBox *TfrmBaseEdit::AddFieldGroup(QWidget *APage, const QString &ACaption, 
     auto *form = new QFormLayout(group);
     for (const TEditFieldDef &def : AFields) {
         QWidget *control = nullptr;
-        if (def.Kind == TFieldKind::Edit) {
+        QWidget *row = nullptr;
+        if (def.Kind == TFieldKind::Edit || def.Kind == TFieldKind::FileName) {
             auto *edit = new QLineEdit(group);
             Services()->AttachEditMenu(edit);
             control = edit;
+            if (def.Kind == TFieldKind::FileName) {
+                row = new QWidget(group);
+                auto *rowLayout = new QHBoxLayout(row);
+                rowLayout->setContentsMargins(0, 0, 0, 0);
+                edit->setParent(row);
+                rowLayout->addWidget(edit, 1);
+                auto *browse = new QToolButton(row);
+                browse->setObjectName(QString::fromUtf8(def.ObjectName) + QLatin1String("Browse"));
+                browse->setText(QStringLiteral("..."));
+                browse->setToolTip(trEdit(QT_TRANSLATE_NOOP("TfrmBaseEdit", "浏览")));
+                rowLayout->addWidget(browse);
+                connect(browse, &QToolButton::clicked, this, [this, edit] { BrowseFile(edit); });
+            }
         } else {
             TSvLookupCombo *combo = NewLookup(group, def.Kind);
             if (def.Items)
@@ -176,7 +204,7 @@ QGroupBox *TfrmBaseEdit::AddFieldGroup(QWidget *APage, const QString &ACaption, 
         control->setObjectName(QString::fromUtf8(def.ObjectName));
         auto *label = new QLabel(trEdit(def.Caption), group);
         label->setBuddy(control);
-        form->addRow(label, control);
+        form->addRow(label, row ? row : control);
         FBindings.append({QString::fromUtf8(def.Param), QString(), control, def.Required, def.RequiredForOneOnly,
                           def.Kind == TFieldKind::Permissions});
     }
@@ -262,6 +290,45 @@ void TfrmBaseEdit::SetFieldText(QWidget *AField, const QString &AText)
         edit->setText(AText);
     else if (auto *combo = qobject_cast<TSvLookupCombo *>(AField))
         combo->SetText(AText);
+}
+
+void TfrmBaseEdit::SetFileChooser(TFileChooser AChooser)
+{
+    fileChooser() = std::move(AChooser);
+}
+
+void TfrmBaseEdit::BrowseFile(QWidget *AField)
+{
+    // Start where the field's file is, else in the script's folder.
+    TInnoScript *script = Script();
+    QString scriptDir;
+    if (script && !script->Filename().isEmpty())
+        scriptDir = QFileInfo(script->Filename()).absolutePath();
+    QString start = scriptDir;
+    const QString current = InnoTrim(FieldText(AField));
+    if (!current.isEmpty() && !current.contains(QLatin1Char('{'))) {
+        const QFileInfo info(QDir(scriptDir).absoluteFilePath(Platform::scriptPathToLocal(current)));
+        if (info.dir().exists())
+            start = info.absoluteFilePath();
+    }
+    const QString chosen = fileChooser()(this, windowTitle(), start);
+    if (chosen.isEmpty())
+        return;
+    SetFieldText(AField, BrowsedPath(chosen));
+    AField->setFocus();
+}
+
+QString TfrmBaseEdit::BrowsedPath(const QString &AFileName) const
+{
+    const QString absolute = QFileInfo(AFileName).absoluteFilePath();
+    TInnoScript *script = Script();
+    if (script && !script->Filename().isEmpty() && UseRelativePaths(*script)) {
+        const QDir base(QFileInfo(script->Filename()).absolutePath());
+        const QString relative = base.relativeFilePath(absolute);
+        if (!relative.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(relative))
+            return Platform::localPathToScript(relative, true);
+    }
+    return Platform::localPathToScript(QDir::toNativeSeparators(absolute), false);
 }
 
 void TfrmBaseEdit::SetBoxState(QCheckBox *ABox, TInnoPropertyState AState, bool AMayReturnToGrey)

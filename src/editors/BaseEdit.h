@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -25,6 +26,7 @@ enum class TFieldKind {
     DirLookup,    // lookup combo whose drop-down is the directory-constants menu
     Permissions,  // lookup combo whose drop-down is the permissions menu
     Choice,       // lookup combo that only picks from its items
+    FileName,     // text field with a browse button for a file to open
 };
 
 // One text parameter of an editor: the framework builds the control, loads the common
@@ -102,6 +104,16 @@ public:
     QCheckBox *FlagBox(const QString &AObjectName) const;
     static QString FieldText(const QWidget *AField);
     static void SetFieldText(QWidget *AField, const QString &AText);
+
+    // The file a browse button picks: the platform's file-open dialog, replaceable for
+    // tests. Answers an empty text when cancelled.
+    using TFileChooser = std::function<QString(QWidget *AParent, const QString &ACaption, const QString &AStartDir)>;
+    static void SetFileChooser(TFileChooser AChooser);
+    // Lets the user pick a file for AField and puts it in, unquoted (see BrowsedPath).
+    void BrowseFile(QWidget *AField);
+    // A picked file as it goes into a field: relative to the script's folder when the
+    // script uses relative paths and the file lies below that folder, else absolute.
+    virtual QString BrowsedPath(const QString &AFileName) const;
 
 protected:
     void SetTitles(const QString &ACaption, const QString &AMainTitle, const QString &ASubTitle);

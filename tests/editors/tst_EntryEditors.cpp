@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "CommonEditors.h"
@@ -62,7 +63,7 @@ private:
 
 // A [Files]-like editor made of tables only, as the section editors are.
 const TEditFieldDef CFields[] = {
-    {"edtSource", "Source", TFieldKind::Edit, QT_TRANSLATE_NOOP("TfrmBaseEdit", "来源:"),
+    {"edtSource", "Source", TFieldKind::FileName, QT_TRANSLATE_NOOP("TfrmBaseEdit", "来源:"),
      QT_TRANSLATE_NOOP("TfrmBaseEdit", "请输入一个“来源”值")},
     {"edtDestDir", "DestDir", TFieldKind::DirLookup, QT_TRANSLATE_NOOP("TfrmBaseEdit", "目标目录:"),
      QT_TRANSLATE_NOOP("TfrmBaseEdit", "请输入一个“目标目录”值")},
@@ -155,6 +156,8 @@ private Q_SLOTS:
     void versionMenuFillsOnlyItsField();
     void permissionsAndDirectoryMenus();
     void codeLookupsFromMainWindow();
+    void browsedFileFollowsRelativeSetting_data();
+    void browsedFileFollowsRelativeSetting();
     void screenshots();
 
 private:
@@ -495,6 +498,50 @@ void TestEntryEditors::codeLookupsFromMainWindow()
     editor.cbCheck->Menu()->close();
     QVERIFY(editor.TryAccept());
     QCOMPARE(list[0]->GetProperty("Check"), QStringLiteral("NeedsRestart"));
+}
+
+void TestEntryEditors::browsedFileFollowsRelativeSetting_data()
+{
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<QString>("picked");   // below the script's folder
+    QTest::addColumn<QString>("expected"); // empty: the absolute path
+    QTest::newRow("relative below") << true << QStringLiteral("数据/文件 1.txt") << QStringLiteral("数据\\文件 1.txt");
+    QTest::newRow("relative outside") << true << QStringLiteral("../other.txt") << QString();
+    QTest::newRow("absolute") << false << QStringLiteral("数据/文件 1.txt") << QString();
+}
+
+void TestEntryEditors::browsedFileFollowsRelativeSetting()
+{
+    QFETCH(bool, relative);
+    QFETCH(QString, picked);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("project/数据"));
+    const QString scriptName = dir.filePath(QStringLiteral("project/setup.iss"));
+    QFile script(scriptName);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QByteArray(CScript) + "[Sarvel_Settings]\nUseRelativePaths=" + (relative ? "true" : "false") + "\n");
+    script.close();
+    QVERIFY(FServices->Document.LoadFromFile(scriptName));
+    const QString pickedPath = QDir::cleanPath(dir.filePath(QStringLiteral("project/") + picked));
+
+    QString startDir;
+    TfrmBaseEdit::SetFileChooser([&](QWidget *, const QString &, const QString &AStart) {
+        startDir = AStart;
+        return pickedPath;
+    });
+    QList<TInnoSectionListItem *> list = files({0});
+    TTestFileEdit editor;
+    editor.Initialize(list);
+    editor.show();
+    auto *browse = editor.findChild<QToolButton *>(QStringLiteral("edtSourceBrowse"));
+    QVERIFY(browse);
+    QTest::mouseClick(browse, Qt::LeftButton);
+    TfrmBaseEdit::SetFileChooser({});
+    // The dialog opens on the entry's own file (a.exe, next to the script).
+    QCOMPARE(startDir, QFileInfo(scriptName).absolutePath() + QStringLiteral("/a.exe"));
+    QCOMPARE(TfrmBaseEdit::FieldText(editor.Field(QStringLiteral("edtSource"))),
+             expected.isEmpty() ? pickedPath : expected);
 }
 
 void TestEntryEditors::screenshots()
