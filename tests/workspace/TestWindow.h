@@ -3,8 +3,13 @@
 // The main window as the workspace tests drive it: shown, with scripted answers to
 // its questions, and nothing left changed when the test ends.
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 #include <memory>
 
@@ -41,3 +46,20 @@ struct TTestWindow
         QCoreApplication::processEvents();
     }
 };
+
+// Runs AAction on the next modal dialog as soon as it shows (its exec() holds the test
+// until the action closes it).
+inline void OnNextDialog(std::function<void(QDialog *)> AAction)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, AAction] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        AAction(dialog);
+    });
+    timer->start();
+}
