@@ -96,6 +96,7 @@ void TInnoPreferences::ResetToDefaults()
     FListViewFontSize = kDefaultListViewFontSize;
     FAnsiCodepage = kDefaultAnsiCodepage;
     FWebSite = DefaultWebSite();
+    FUpdatePublicKey.clear();
     FStoredPassword.clear();
     FStoredPasswordPlain.clear();
     FUnreadablePassword.clear();
@@ -222,6 +223,7 @@ void TInnoPreferences::LoadFromIni(const IniDocument &AIni)
     FTabPosition = AIni.readString(kSettings, QStringLiteral("tab_position"), defaults.FTabPosition);
     FAnsiCodepage = AIni.readString(kSettings, QStringLiteral("ansi_codepage"), defaults.FAnsiCodepage);
     FWebSite = AIni.readString(kSettings, QStringLiteral("web_site"), defaults.FWebSite);
+    SetUpdatePublicKey(AIni.readString(kSettings, QStringLiteral("update_public_key"), QString()));
 
     if (FFontName.trimmed().isEmpty())
         FFontName = kDefaultFontName;
@@ -303,6 +305,7 @@ void TInnoPreferences::SaveToIni(IniDocument &AIni, bool *APasswordStored)
     AIni.writeString(kSettings, QStringLiteral("tab_position"), FTabPosition);
     AIni.writeString(kSettings, QStringLiteral("ansi_codepage"), FAnsiCodepage);
     AIni.writeString(kSettings, QStringLiteral("web_site"), FWebSite);
+    AIni.writeString(kSettings, QStringLiteral("update_public_key"), FUpdatePublicKey);
 }
 
 void TInnoPreferences::AddRecentFile(const QString &AFile)

@@ -133,6 +133,11 @@ public:
 
     static QString DefaultWebSite();
 
+    // The update signer's Ed25519 public key (base64) replacing the one built
+    // into the program; empty keeps the built-in key.
+    QString UpdatePublicKey() const { return FUpdatePublicKey; }
+    void SetUpdatePublicKey(const QString &AValue) { FUpdatePublicKey = AValue.trimmed(); }
+
 private:
     void ResetToDefaults();
 
@@ -157,6 +162,7 @@ private:
     int FListViewFontSize = 8;
     QString FAnsiCodepage;
     QString FWebSite;
+    QString FUpdatePublicKey;
 
     // The folder builds use, looked up lazily from FCompilerDir.
     mutable QString FEffectiveCompilerDir;
