@@ -82,7 +82,7 @@ bool MatchesWildcard(const QString &AFileName, const QString &AWildcard)
     return false;
 }
 
-QStringList CollectFolderTree(const QString &ARoot)
+QStringList CollectFolderTree(const QString &ARoot, const TAddDirectoryProgress &AProgress, bool *ACancelled)
 {
     QStringList result;
     QSet<QString> visited;
@@ -98,6 +98,11 @@ QStringList CollectFolderTree(const QString &ARoot)
             continue;   // vanished, or a link back into the walked tree
         visited.insert(canonical);
         result << (folder.endsWith(u'/') ? folder : folder + u'/');
+        if (AProgress && !AProgress(int(result.size()), 0)) {
+            if (ACancelled)
+                *ACancelled = true;
+            return result;
+        }
         // Hidden folders (dot names here) are not listed without QDir::Hidden.
         const QFileInfoList subs = QDir(folder).entryInfoList(
             QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
@@ -107,7 +112,8 @@ QStringList CollectFolderTree(const QString &ARoot)
     return result;
 }
 
-TAddDirectoryPlan PlanAddDirectory(const QString &ARoot, const TAddDirectoryOptions &AOptions)
+TAddDirectoryPlan PlanAddDirectory(const QString &ARoot, const TAddDirectoryOptions &AOptions,
+                                   const TAddDirectoryProgress &AProgress, bool *ACancelled)
 {
     TAddDirectoryPlan plan;
     QString root = QDir::fromNativeSeparators(ARoot);
@@ -117,7 +123,13 @@ TAddDirectoryPlan PlanAddDirectory(const QString &ARoot, const TAddDirectoryOpti
     if (!QFileInfo(root).isDir())
         return plan;
 
-    QStringList folders = CollectFolderTree(root);
+    bool cancelled = false;
+    QStringList folders = CollectFolderTree(root, AProgress, &cancelled);
+    if (cancelled) {
+        if (ACancelled)
+            *ACancelled = true;
+        return plan;
+    }
     if (!AOptions.AddSubDirs && !folders.isEmpty())
         folders = folders.mid(0, 1);
 
@@ -140,7 +152,14 @@ TAddDirectoryPlan PlanAddDirectory(const QString &ARoot, const TAddDirectoryOpti
             plan.Dirs << destOf(folders[i]).chopped(1);
     }
     if (AOptions.AddFiles) {
-        for (const QString &folder : std::as_const(folders)) {
+        const int total = int(folders.size());
+        for (int i = 0; i < total; ++i) {
+            const QString &folder = folders.at(i);
+            if (AProgress && !AProgress(i + 1, total)) {
+                if (ACancelled)
+                    *ACancelled = true;
+                return plan;
+            }
             const QString dest = destOf(folder);
             const QFileInfoList files = QDir(folder).entryInfoList(
                 QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
@@ -350,7 +369,7 @@ void regValue(const QString &AData, QString &AType, QString &AValue)
 
 } // namespace
 
-QList<TRegImportValue> ParseRegText(const QString &AText)
+QList<TRegImportValue> ParseRegText(const QString &AText, QStringList *ASkipped)
 {
     // Join continuation lines whatever line breaks the file used.
     QString text = TInnoScriptLines::SplitLines(AText).join(QStringLiteral("\r\n"));
@@ -358,23 +377,49 @@ QList<TRegImportValue> ParseRegText(const QString &AText)
 
     QList<TRegImportValue> values;
     QString key;
-    bool inSection = false;
+    // No key yet (the header), a key to import, or a key whose values are skipped.
+    enum { NoKey, Key, SkippedKey } state = NoKey;
+    bool headerSeen = false;
+    const auto skip = [ASkipped](const QString &ALine) {
+        if (ASkipped)
+            ASkipped->append(ALine);
+    };
     for (const QString &raw : TInnoScriptLines::SplitLines(text)) {
         const QString line = trimmed(raw);
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            key = trimmed(line.mid(1, line.size() - 2));
-            inSection = true;
+        if (line.startsWith(u'[')) {
+            // A deleted key, or a key line cut short: its values would land under the wrong key.
+            const bool usable = line.endsWith(u']') && !line.startsWith(QLatin1String("[-"));
+            state = usable ? Key : SkippedKey;
+            if (usable)
+                key = trimmed(line.mid(1, line.size() - 2));
+            else
+                skip(line);
             continue;
         }
-        if (!inSection)
-            continue;   // the "Windows Registry Editor Version 5.00" header
-        const qsizetype eq = regAssignIndex(line);
-        if (eq < 0)
+        if (state == NoKey) {
+            // The "Windows Registry Editor Version 5.00" or "REGEDIT4" header.
+            if (headerSeen)
+                skip(line);
+            headerSeen = true;
             continue;
+        }
+        if (state == SkippedKey) {
+            skip(line);
+            continue;
+        }
+        const qsizetype eq = regAssignIndex(line);
+        if (eq < 0) {
+            skip(line);
+            continue;
+        }
         const QString name = trimmed(line.left(eq));
         const QString data = trimmed(line.mid(eq + 1));
+        if (name.isEmpty() || data.isEmpty() || data == QLatin1String("-")) {
+            skip(line);   // no name, no data, or a value deletion
+            continue;
+        }
 
         TRegImportValue v;
         v.Root = RegRootOfKey(key);
@@ -452,40 +497,51 @@ void addFileEntry(TBatchAdd &ABatch, const QString &ASource, const QString &ADes
     file.SetDestDir(ADestDir);
 }
 
-void addDirectory(TInnoScript &AScript, TBatchAdd &ABatch, const QString &APath,
-                  const TAddDirectoryOptions &AOptions)
-{
-    const QString root = AScript.ResolvePath(APath);
-    const TAddDirectoryPlan plan = PlanAddDirectory(root, AOptions);
-    for (const QString &name : plan.Dirs) {
-        ABatch.New<TInnoScriptDir>().SetName(name);
-    }
-    for (const TAddDirectoryFile &f : plan.Files)
-        addFileEntry(ABatch, f.Source, f.DestDir);
-}
-
 } // namespace
 
 void AddDirectory(TInnoScript &AScript, const QString &APath, const TAddDirectoryOptions &AOptions)
 {
+    AddPlan(AScript, PlanAddDirectory(AScript.ResolvePath(APath), AOptions));
+}
+
+bool PlanDropFiles(const TInnoScript &AScript, const QStringList &APaths, const TAskAddDirectoryOptions &AAskOptions,
+                   TAddDirectoryPlan &APlan, const TAddDirectoryProgress &AProgress)
+{
+    // Per section the order is the drop's: a folder's [Dirs] before the next folder's,
+    // its files in place among the dropped files.
+    for (const QString &path : APaths) {
+        const QString resolved = AScript.ResolvePath(path);
+        if (!QFileInfo(resolved).isDir()) {
+            APlan.Files.append({path, QStringLiteral("{app}")});
+            continue;
+        }
+        TAddDirectoryOptions options;
+        if (AAskOptions && !AAskOptions(path, options))
+            continue;   // this folder's options were cancelled: it adds nothing
+        bool cancelled = false;
+        const TAddDirectoryPlan plan = PlanAddDirectory(resolved, options, AProgress, &cancelled);
+        if (cancelled)
+            return false;
+        APlan.Dirs += plan.Dirs;
+        APlan.Files += plan.Files;
+    }
+    return true;
+}
+
+void AddPlan(TInnoScript &AScript, const TAddDirectoryPlan &APlan)
+{
     TBatchAdd batch(AScript);
-    addDirectory(AScript, batch, APath, AOptions);
+    for (const QString &name : APlan.Dirs)
+        batch.New<TInnoScriptDir>().SetName(name);
+    for (const TAddDirectoryFile &f : APlan.Files)
+        addFileEntry(batch, f.Source, f.DestDir);
 }
 
 void DropFiles(TInnoScript &AScript, const QStringList &APaths, const TAskAddDirectoryOptions &AAskOptions)
 {
-    TBatchAdd batch(AScript);
-    for (const QString &path : APaths) {
-        const QFileInfo info(AScript.ResolvePath(path));
-        if (info.isDir()) {
-            TAddDirectoryOptions options;
-            if (AAskOptions && !AAskOptions(path, options))
-                continue;   // cancelled: this folder adds nothing
-            addDirectory(AScript, batch, path, options);
-        } else {
-            addFileEntry(batch, path, QStringLiteral("{app}"));
-        }
-    }
+    TAddDirectoryPlan plan;
+    PlanDropFiles(AScript, APaths, AAskOptions, plan);
+    AddPlan(AScript, plan);
 }
 
 void AddMultipleFiles(TInnoScript &AScript, const QStringList &AFiles)
@@ -495,7 +551,7 @@ void AddMultipleFiles(TInnoScript &AScript, const QStringList &AFiles)
         addFileEntry(batch, QDir::toNativeSeparators(path), QStringLiteral("{app}"));
 }
 
-bool ReadRegFile(const QString &AFileName, QList<TRegImportValue> &AValues, QString &AError)
+bool ReadRegFile(const QString &AFileName, QList<TRegImportValue> &AValues, QString &AError, QStringList *ASkipped)
 {
     QString text;
     QString error;
@@ -503,11 +559,12 @@ bool ReadRegFile(const QString &AFileName, QList<TRegImportValue> &AValues, QStr
         AError = error.isEmpty() ? tr("无法读取文件 \"%1\"。").arg(QDir::toNativeSeparators(AFileName)) : error;
         return false;
     }
-    AValues = ParseRegText(text);
+    AValues = ParseRegText(text, ASkipped);
     return true;
 }
 
-bool ImportRegFiles(TInnoScript &AScript, const QStringList &AFiles, QString &AError, int *AAdded)
+bool ImportRegFiles(TInnoScript &AScript, const QStringList &AFiles, QString &AError, int *AAdded,
+                    QStringList *ASkipped)
 {
     int added = 0;
     bool ok = true;
@@ -517,7 +574,7 @@ bool ImportRegFiles(TInnoScript &AScript, const QStringList &AFiles, QString &AE
             if (!file.endsWith(QLatin1String(".reg"), Qt::CaseInsensitive))
                 continue;
             QList<TRegImportValue> values;
-            if (!ReadRegFile(file, values, AError)) {
+            if (!ReadRegFile(file, values, AError, ASkipped)) {
                 ok = false;   // entries of the earlier files stay
                 break;
             }

@@ -44,16 +44,25 @@ struct TAddDirectoryPlan
     QList<TAddDirectoryFile> Files;   // [Files] entries, folder by folder
 };
 
+// How far a folder-tree plan has come: folders listed so far of the tree's
+// total (ATotal is 0 while the tree itself is still being walked). Answering
+// false cancels the plan.
+using TAddDirectoryProgress = std::function<bool(int ADone, int ATotal)>;
+
 // Folder tree under ARoot, root first, depth first, each folder before its
 // own subfolders; names sorted ignoring case; hidden folders skipped; a
 // folder reached twice through links is walked once. Every path ends with "/".
-QStringList CollectFolderTree(const QString &ARoot);
+// A cancel through AProgress sets *ACancelled and answers the folders found so far.
+QStringList CollectFolderTree(const QString &ARoot, const TAddDirectoryProgress &AProgress = {},
+                              bool *ACancelled = nullptr);
 // True when AFileName matches one of the ";"-separated patterns, Windows
 // style: ignoring case, "*.*" matching names without a dot too. An empty
 // pattern list counts as "*.*".
 bool MatchesWildcard(const QString &AFileName, const QString &AWildcard);
-// What dropping the folder ARoot adds, in the order it is added.
-TAddDirectoryPlan PlanAddDirectory(const QString &ARoot, const TAddDirectoryOptions &AOptions);
+// What dropping the folder ARoot adds, in the order it is added. A cancel
+// through AProgress sets *ACancelled; the plan is then incomplete.
+TAddDirectoryPlan PlanAddDirectory(const QString &ARoot, const TAddDirectoryOptions &AOptions,
+                                   const TAddDirectoryProgress &AProgress = {}, bool *ACancelled = nullptr);
 
 // Adds the plan's entries in one pass: the [Dirs] entries, then the [Files] entries.
 void AddDirectory(TInnoScript &AScript, const QString &APath, const TAddDirectoryOptions &AOptions);
@@ -63,6 +72,13 @@ void AddDirectory(TInnoScript &AScript, const QString &APath, const TAddDirector
 // entry with DestDir {app}.
 using TAskAddDirectoryOptions = std::function<bool(const QString &AFolder, TAddDirectoryOptions &AOptions)>;
 void DropFiles(TInnoScript &AScript, const QStringList &APaths, const TAskAddDirectoryOptions &AAskOptions);
+// What DropFiles adds, planned without touching the document, so that a long
+// walk can be shown and cancelled. Answers false when AProgress cancelled;
+// the plan is then incomplete and is not to be added.
+bool PlanDropFiles(const TInnoScript &AScript, const QStringList &APaths, const TAskAddDirectoryOptions &AAskOptions,
+                   TAddDirectoryPlan &APlan, const TAddDirectoryProgress &AProgress = {});
+// Adds a plan's entries in one pass (one change of the document).
+void AddPlan(TInnoScript &AScript, const TAddDirectoryPlan &APlan);
 
 // Files chosen in the insert-files dialog: Source = full path, DestDir = {app}.
 void AddMultipleFiles(TInnoScript &AScript, const QStringList &AFiles);
@@ -81,16 +97,21 @@ struct TRegImportValue
 
 // Root of a key path: the last of HKCR, HKCU, HKLM, HKU, HKCC found in it.
 QString RegRootOfKey(const QString &AKeyPath);
-// Values of the text of a .reg file, in file order.
-QList<TRegImportValue> ParseRegText(const QString &AText);
+// Values of the text of a .reg file, in file order. Lines that are neither a
+// key, a value, a comment nor the file's header - and the values under them -
+// are not imported; ASkipped receives them (trimmed) when given. So do the
+// deletions of the registry editor's format ("[-key]", "name=-"), which no
+// [Registry] entry can express as a value.
+QList<TRegImportValue> ParseRegText(const QString &AText, QStringList *ASkipped = nullptr);
 // Reads and parses one .reg file. Answers false with AError set when the file
 // cannot be read.
-bool ReadRegFile(const QString &AFileName, QList<TRegImportValue> &AValues, QString &AError);
+bool ReadRegFile(const QString &AFileName, QList<TRegImportValue> &AValues, QString &AError,
+                 QStringList *ASkipped = nullptr);
 // dropRegDrop: every file with the extension ".reg" (any case) in order; the
 // others are ignored. Stops at the first file that cannot be read and answers
 // false with AError set; entries of earlier files stay.
 bool ImportRegFiles(TInnoScript &AScript, const QStringList &AFiles, QString &AError,
-                    int *AAdded = nullptr);
+                    int *AAdded = nullptr, QStringList *ASkipped = nullptr);
 
 // ---------------------------------------------------------------------------
 // INI files and legacy settings

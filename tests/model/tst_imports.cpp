@@ -66,6 +66,7 @@ private Q_SLOTS:
     void addDirectory();
     void folderLinkedBackIsWalkedOnce();
     void dropFiles();
+    void cancelledPlanAddsNothing();
 
     void regRoot_data();
     void regRoot();
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void regFixture_data();
     void regFixture();
     void regUnreadableFileStops();
+    void regMalformedSaysWhatItSkipped_data();
+    void regMalformedSaysWhatItSkipped();
 
     void iniImport();
     void legacySettings_data();
@@ -233,6 +236,39 @@ void TestImports::dropFiles()
              QStringList({"Source: \"/x/My File.iss\"; DestDir: {app};", "Source: /y/b.txt; DestDir: {app};"}));
 }
 
+void TestImports::cancelledPlanAddsNothing()
+{
+    // A cancel while the tree is walked and one while its files are listed: the plan
+    // says so and nothing reaches the document.
+    for (int cancelAt : {1, 3}) {
+        TInnoScript script;
+        int calls = 0;
+        TAddDirectoryPlan plan;
+        const bool done = PlanDropFiles(
+            script, {FTmp + QStringLiteral("/src/x.bin"), FTmp + QStringLiteral("/src/MyApp")},
+            [](const QString &, TAddDirectoryOptions &) { return true; }, plan,
+            [&](int, int) { return ++calls < cancelAt; });
+        QVERIFY(!done);
+        QCOMPARE(calls, cancelAt);
+        QVERIFY(!script.HasSection(QStringLiteral("[Files]")));
+    }
+    // Without a cancel the progress ends at the tree's size and the plan is the drop's.
+    TInnoScript script;
+    TAddDirectoryPlan plan;
+    QList<QPair<int, int>> seen;
+    QVERIFY(PlanDropFiles(script, {FTmp + QStringLiteral("/src/MyApp")}, {}, plan, [&](int ADone, int ATotal) {
+        seen.append({ADone, ATotal});
+        return true;
+    }));
+    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen.last().first, seen.last().second);
+    AddPlan(script, plan);
+    QStringList dirs, files;
+    entriesOf(script, FTmp, dirs, files);
+    QCOMPARE(dirs.first(), QStringLiteral("{app}\\MyApp"));
+    QCOMPARE(files.size(), plan.Files.size());
+}
+
 void TestImports::regRoot_data()
 {
     QTest::addColumn<QString>("key");
@@ -359,6 +395,42 @@ void TestImports::regUnreadableFileStops()
     QCOMPARE(added, 1);
     QCOMPARE(sectionEntries(script, QStringLiteral("[Registry]")),
              QStringList{"Root: HKU; SubKey: x; ValueName: v; ValueData: 1; ValueType: string;"});
+}
+
+void TestImports::regMalformedSaysWhatItSkipped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("imported");   // value names
+    QTest::addColumn<QStringList>("skipped");
+
+    const QString head = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n");
+    QTest::newRow("line without =") << head + "\"ok\"=\"1\"\r\ngarbage line\r\n\"b\"=\"2\""
+                                    << QStringList{"ok", "b"} << QStringList{"garbage line"};
+    // Its values would otherwise land under the key before it.
+    QTest::newRow("key line cut short") << head + "\"a\"=\"1\"\r\n[HKEY_CURRENT_USER\\B\r\n\"b\"=\"2\""
+                                        << QStringList{"a"}
+                                        << QStringList{"[HKEY_CURRENT_USER\\B", "\"b\"=\"2\""};
+    QTest::newRow("deletions") << head + "\"gone\"=-\r\n[-HKEY_CURRENT_USER\\Old]\r\n\"x\"=\"1\""
+                               << QStringList{}
+                               << QStringList{"\"gone\"=-", "[-HKEY_CURRENT_USER\\Old]", "\"x\"=\"1\""};
+    QTest::newRow("no data, no name") << head + "\"n\"=\r\n=\"v\"\r\n@=\"d\"" << QStringList{""}
+                                      << QStringList{"\"n\"=", "=\"v\""};
+    QTest::newRow("second header line") << "REGEDIT4\r\nstray\r\n[HKEY_USERS\\x]\r\n\"v\"=\"1\""
+                                        << QStringList{"v"} << QStringList{"stray"};
+    QTest::newRow("binary noise") << QString::fromLatin1("\x01\x02\xff\x00zz") << QStringList{} << QStringList{};
+}
+
+void TestImports::regMalformedSaysWhatItSkipped()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, imported);
+    QFETCH(QStringList, skipped);
+    QStringList reported;
+    QStringList names;
+    for (const TRegImportValue &v : ParseRegText(text, &reported))
+        names << v.ValueName;
+    QCOMPARE(names, imported);
+    QCOMPARE(reported, skipped);
 }
 
 void TestImports::iniImport()
