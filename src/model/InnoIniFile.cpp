@@ -3,6 +3,13 @@
 #include "InnoScript.h"
 #include "InnoSectionListItem.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+
 void TInnoIniFile::SetText(const QString &AText)
 {
     FSections.clear();
@@ -55,4 +62,90 @@ QString TInnoIniFile::ReadString(const QString &ASection, const QString &AKey, c
                 return V.second;
     }
     return ADefault;
+}
+
+namespace {
+
+// Messages files are a few dozen kilobytes; anything far larger is not one.
+constexpr qint64 KMaxMessagesFileBytes = qint64(16) << 20;
+
+QString TrIni(const char *AText)
+{
+    return QCoreApplication::translate("TInnoIniFile", AText);
+}
+
+QString DecodeWith(const QByteArray &ABytes, const QByteArray &ACodePage)
+{
+    QStringDecoder Decoder(ACodePage.constData(), QStringDecoder::Flag::Stateless);
+    return Decoder.isValid() ? Decoder.decode(ABytes) : QString();
+}
+
+} // namespace
+
+bool TInnoIniFile::LoadMessagesFile(const QString &AFileName, QString *AError)
+{
+    FSections.clear();
+    QFile F(AFileName);
+    if (!F.open(QIODevice::ReadOnly)) {
+        if (AError)
+            *AError = TrIni(QT_TRANSLATE_NOOP("TInnoIniFile", "无法打开消息文件 “%1”：%2"))
+                          .arg(QDir::toNativeSeparators(AFileName), F.errorString());
+        return false;
+    }
+    if (F.size() > KMaxMessagesFileBytes) {
+        if (AError)
+            *AError = TrIni(QT_TRANSLATE_NOOP("TInnoIniFile", "文件 “%1” 太大，不是消息文件。"))
+                          .arg(QDir::toNativeSeparators(AFileName));
+        return false;
+    }
+    const QByteArray Bytes = F.readAll();
+    if (F.error() != QFileDevice::NoError) {
+        if (AError)
+            *AError = TrIni(QT_TRANSLATE_NOOP("TInnoIniFile", "无法读取消息文件 “%1”：%2"))
+                          .arg(QDir::toNativeSeparators(AFileName), F.errorString());
+        return false;
+    }
+    TInnoScript::TEncoding Encoding = TInnoScript::TEncoding::Ansi;
+    QString Text = TInnoScript::DecodeText(Bytes, &Encoding);
+    const bool Ascii = std::all_of(Bytes.cbegin(), Bytes.cend(), [](char C) { return uchar(C) < 0x80; });
+    if (Encoding != TInnoScript::TEncoding::Ansi || Ascii) {
+        SetText(Text);
+        return true;
+    }
+    // An ANSI file: Windows-1252 first, enough to read its own code page, as the
+    // compiler's first pass does.
+    SetText(DecodeWith(Bytes, QByteArrayLiteral("windows-1252")));
+    const uint CodePage = ReadString(QStringLiteral("LangOptions"), QStringLiteral("LanguageCodePage")).toUInt();
+    if (CodePage != 0 && CodePage != 1252) {
+        const QByteArray Number = QByteArray::number(CodePage);
+        const QList<QByteArray> Names{QByteArray("windows-").append(Number), QByteArray("cp").append(Number)};
+        for (const QByteArray &Name : Names) {
+            const QString Decoded = DecodeWith(Bytes, Name);
+            if (!Decoded.isNull()) {
+                SetText(Decoded);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+QString TInnoIniFile::MessageText(const QString &AMessageID) const
+{
+    QString Text = ReadString(QStringLiteral("Messages"), AMessageID);
+    Text.replace(QStringLiteral("%n"), QStringLiteral("\r\n"));
+    return Text;
+}
+
+QStringList TInnoIniFile::KeyNames(const QString &ASection) const
+{
+    QStringList Names;
+    for (const TSection &S : FSections) {
+        if (S.Name.compare(ASection, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const auto &V : S.Values)
+            Names.append(V.first);
+        break;
+    }
+    return Names;
 }
