@@ -1,5 +1,6 @@
 #include "InnoScript.h"
 
+#include "CharsetDetection.h"
 #include "FileReplace.h"
 
 #include <QCoreApplication>
@@ -129,7 +130,8 @@ QByteArray TInnoScript::AnsiCodePage()
     return GAnsiCodePage;
 }
 
-QString TInnoScript::DecodeText(const QByteArray &ABytes, TEncoding *AEncoding, bool *ALossy, QByteArray *ACodePage)
+QString TInnoScript::DecodeText(const QByteArray &ABytes, TEncoding *AEncoding, bool *ALossy, QByteArray *ACodePage,
+                                const QByteArray &AForcedCodePage)
 {
     QByteArray CodePage;
     TEncoding Enc = TEncoding::Ansi;
@@ -153,6 +155,13 @@ QString TInnoScript::DecodeText(const QByteArray &ABytes, TEncoding *AEncoding, 
         Lossy = Lossy || (B.size() % 2) != 0;
     } else if (IsAscii(ABytes)) {
         Text = QString::fromLatin1(ABytes);
+    } else if (AForcedCodePage.compare("UTF-8", Qt::CaseInsensitive) == 0) {
+        Enc = TEncoding::Utf8;
+        Decode(QStringDecoder(QStringDecoder::Utf8, KDecodeFlags), B);
+    } else if (!AForcedCodePage.isEmpty()) {
+        // The user's choice, even for bytes that would pass as UTF-8.
+        CodePage = AForcedCodePage;
+        Decode(QStringDecoder(CodePage.constData(), KDecodeFlags), B);
     } else {
         QStringDecoder Utf8(QStringDecoder::Utf8, KDecodeFlags);
         QString AsUtf8 = Utf8.decode(B);
@@ -162,6 +171,19 @@ QString TInnoScript::DecodeText(const QByteArray &ABytes, TEncoding *AEncoding, 
             Text = std::move(AsUtf8);
         } else {
             Decode(QStringDecoder(AnsiCodePage().constData(), KDecodeFlags), B);
+            // A confident guess of another code page wins (a Shift_JIS script
+            // reads as valid but garbled GBK); one that reads the same text as
+            // the ANSI code page (GB18030 for GBK) changes nothing.
+            const QByteArray Detected = CharsetDetection::DetectCodePage(B);
+            if (!Detected.isEmpty() && IsAnsiCodePage(Detected)) {
+                QStringDecoder D(Detected.constData(), KDecodeFlags);
+                QString AsDetected = D.decode(B);
+                if (!D.hasError() && (Lossy || AsDetected != Text)) {
+                    Text = std::move(AsDetected);
+                    Lossy = false;
+                    CodePage = Detected;
+                }
+            }
             if (Lossy) {
                 // Western files (a lone "©" ...) are common; read them in
                 // their own code page rather than lose bytes.
@@ -254,7 +276,7 @@ QString TInnoScript::NormalizeLineBreaks(QStringView AText, TLineBreak ABreak)
 }
 
 bool TInnoScript::ReadTextFile(const QString &AFileName, QString &AText, QString *AError, TEncoding *AEncoding,
-                               bool *ALossy, QByteArray *ACodePage)
+                               bool *ALossy, QByteArray *ACodePage, const QByteArray &AForcedCodePage)
 {
     QFile F(AFileName);
     if (!F.open(QIODevice::ReadOnly)) {
@@ -294,13 +316,13 @@ bool TInnoScript::ReadTextFile(const QString &AFileName, QString &AText, QString
     }
     if (HasUtf16Bom) {
         // The text editor cannot hold U+0000: saving would cut the text there.
-        QString Text = DecodeText(Bytes, AEncoding, ALossy, ACodePage);
+        QString Text = DecodeText(Bytes, AEncoding, ALossy, ACodePage, AForcedCodePage);
         if (Text.contains(QChar(0)))
             return NotText();
         AText = std::move(Text);
         return true;
     }
-    AText = DecodeText(Bytes, AEncoding, ALossy, ACodePage);
+    AText = DecodeText(Bytes, AEncoding, ALossy, ACodePage, AForcedCodePage);
     return true;
 }
 
@@ -395,6 +417,7 @@ void TInnoScript::New()
     FFileDateTime = QDateTime();
     FEncoding = TEncoding::Ansi;
     FCodePage.clear();
+    FCodePageChosen = false;
     FDecodingLossy = false;
     FEndsWithLineBreak = true;
     FLineBreak = TLineBreak::CrLf;
@@ -402,7 +425,7 @@ void TInnoScript::New()
     FChanged = false;
 }
 
-bool TInnoScript::LoadFromFile(const QString &AFileName, QString *AError)
+bool TInnoScript::LoadFromFileAs(const QString &AFileName, const QByteArray &ACodePage, QString *AError)
 {
     QString Text;
     TEncoding Enc = TEncoding::Ansi;
@@ -410,9 +433,9 @@ bool TInnoScript::LoadFromFile(const QString &AFileName, QString *AError)
     QByteArray CodePage;
     QString Error;
     // A failed read is tried once more before it goes to the caller.
-    if (!ReadTextFile(AFileName, Text, &Error, &Enc, &Lossy, &CodePage)) {
+    if (!ReadTextFile(AFileName, Text, &Error, &Enc, &Lossy, &CodePage, ACodePage)) {
         Error.clear();
-        if (!ReadTextFile(AFileName, Text, &Error, &Enc, &Lossy, &CodePage)) {
+        if (!ReadTextFile(AFileName, Text, &Error, &Enc, &Lossy, &CodePage, ACodePage)) {
             if (AError)
                 *AError = Error;
             return false;
@@ -429,6 +452,7 @@ bool TInnoScript::LoadFromFile(const QString &AFileName, QString *AError)
     Lines.clear();
     FEncoding = Enc;
     FCodePage = CodePage;
+    FCodePageChosen = !ACodePage.isEmpty();
     FDecodingLossy = Lossy;
     FEndsWithLineBreak = EndsWithBreak || FScript->IsEmpty();
     FLineBreak = LineBreak;
@@ -586,6 +610,18 @@ bool TInnoScript::SaveToFile(const QString &AFilename, QString *AError)
         FFileDateTime = Info.lastModified();
     FChanged = false;
     return true;
+}
+
+QString TInnoScript::EncodingName() const
+{
+    switch (FEncoding) {
+    case TEncoding::Utf8Bom: return QStringLiteral("UTF-8 BOM");
+    case TEncoding::Utf8: return QStringLiteral("UTF-8");
+    case TEncoding::Utf16LE: return QStringLiteral("UTF-16 LE");
+    case TEncoding::Utf16BE: return QStringLiteral("UTF-16 BE");
+    case TEncoding::Ansi: break;
+    }
+    return QString::fromLatin1(FCodePage.isEmpty() ? AnsiCodePage() : FCodePage);
 }
 
 bool TInnoScript::ModifiedSinceLoad() const

@@ -49,7 +49,10 @@ public:
 
     // Lifecycle and file.
     void New();
-    bool LoadFromFile(const QString &AFileName, QString *AError = nullptr);
+    bool LoadFromFile(const QString &AFileName, QString *AError = nullptr) { return LoadFromFileAs(AFileName, {}, AError); }
+    // Reads a file without a byte-order mark in ACodePage ("UTF-8" or an ANSI
+    // code page) instead of the detected one; empty: as LoadFromFile.
+    bool LoadFromFileAs(const QString &AFileName, const QByteArray &ACodePage, QString *AError = nullptr);
     bool Save(QString *AError = nullptr) { return SaveToFile(FFilename, AError); }
     // Empty AFilename: does nothing and answers true. Atomic: a failed save
     // leaves the old file, Filename, the time stamp and Changed untouched.
@@ -71,6 +74,12 @@ public:
     // process-wide ANSI code page).
     QByteArray CodePage() const { return FCodePage; }
     bool DecodingLossy() const { return FDecodingLossy; }
+    // True when CodePage() was the user's choice (LoadFromFileAs) rather than
+    // found by the detection.
+    bool CodePageChosen() const { return FCodePageChosen; }
+    // The encoding the text was read in, for the user: "GBK", "Shift_JIS",
+    // "UTF-8", "UTF-8 BOM", "UTF-16 LE" ...
+    QString EncodingName() const;
     TLineBreak LineBreak() const { return FLineBreak; }
 
     // Document-wide folder for relative paths.
@@ -130,13 +139,15 @@ public:
                                QList<int> *ALineNumbers = nullptr);
     static void RemoveBlankLines(QStringList &AList, bool ALeadingOnly);
 
-    // Decoding of script-like files: BOM, then valid UTF-8, then the ANSI code
-    // page. Used for scripts, include files, INI and .reg imports.
+    // Decoding of script-like files: BOM, then valid UTF-8, then a code page
+    // ICU's detector is confident of, then the ANSI code page. Used for
+    // scripts, include files, INI and .reg imports.
     // A text that the ANSI code page cannot decode without loss but
     // windows-1252 can is read as windows-1252, and ACodePage answers which
-    // single- or multi-byte code page was used for an Ansi result.
+    // single- or multi-byte code page was used for an Ansi result (empty: the
+    // ANSI code page). AForcedCodePage, when set, replaces everything but the BOM.
     static QString DecodeText(const QByteArray &ABytes, TEncoding *AEncoding = nullptr, bool *ALossy = nullptr,
-                              QByteArray *ACodePage = nullptr);
+                              QByteArray *ACodePage = nullptr, const QByteArray &AForcedCodePage = {});
     // ACodePage: code page for TEncoding::Ansi (empty: the ANSI code page).
     static QByteArray EncodeText(const QString &AText, TEncoding AEncoding, const QByteArray &ACodePage = {});
     // True when AText survives a round trip through the code page (empty:
@@ -149,7 +160,8 @@ public:
     static QString NormalizeLineBreaks(QStringView AText, TLineBreak ABreak);
     // Reads a whole text file with DecodeText.
     static bool ReadTextFile(const QString &AFileName, QString &AText, QString *AError = nullptr,
-                             TEncoding *AEncoding = nullptr, bool *ALossy = nullptr, QByteArray *ACodePage = nullptr);
+                             TEncoding *AEncoding = nullptr, bool *ALossy = nullptr, QByteArray *ACodePage = nullptr,
+                             const QByteArray &AForcedCodePage = {});
 
     // Section lists.
     TInnoScriptStandardMessages *Messages() const { return FMessages.get(); }
@@ -228,6 +240,7 @@ private:
     QString FBaseDir;
     TEncoding FEncoding = TEncoding::Ansi;
     QByteArray FCodePage;
+    bool FCodePageChosen = false;
     bool FDecodingLossy = false;
     bool FEndsWithLineBreak = true;
     TLineBreak FLineBreak = TLineBreak::CrLf;

@@ -1,0 +1,209 @@
+// Scripts without a byte-order mark that are not UTF-8: the code page ICU is
+// confident of, else the configured one; the user's choice when reopening;
+// every one saves back byte for byte.
+#include "InnoScript.h"
+#include "TestData.h"
+
+#include <QStringDecoder>
+#include <QtTest>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray ReadBytes(const QString &APath)
+{
+    QFile F(APath);
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+QString Decoded(const QByteArray &ABytes, const QByteArray &ACodePage)
+{
+    QStringDecoder D(ACodePage.constData());
+    return D.decode(ABytes);
+}
+
+QStringList Lines(const TInnoScript &AScript)
+{
+    QStringList lines;
+    for (int i = 0; i < AScript.Script().Count(); ++i)
+        lines << AScript.Script().Strings(i);
+    return lines;
+}
+
+} // namespace
+
+class TestCharsetDetection : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir FDir;
+
+    QString Copy(const QString &APath)
+    {
+        const QString target = FDir.filePath(QFileInfo(APath).fileName());
+        QFile::remove(target);
+        if (!QFile::copy(APath, target))
+            return {};
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        return target;
+    }
+
+    QString Write(const QString &AName, const QByteArray &ABytes)
+    {
+        const QString path = FDir.filePath(AName);
+        QFile F(path);
+        if (!F.open(QIODevice::WriteOnly) || F.write(ABytes) != ABytes.size())
+            return {};
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(FDir.isValid()); }
+    void init() { QVERIFY(TInnoScript::SetAnsiCodePage("GBK")); }
+
+    // Default settings: every GBK, Shift_JIS and windows-1252 script reads as
+    // its own code page and saves back byte for byte.
+    void opensInItsCodePage_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("codePage");
+        QTest::addColumn<bool>("detected");
+        const auto add = [](const QString &APath, const char *ACodePage, bool ADetected) {
+            QTest::newRow(qPrintable(TestData::rowName(APath))) << APath << QByteArray(ACodePage) << ADetected;
+        };
+        add(TestData::fixture("scripts/gbk-crlf.iss"), "GBK", false);
+        add(TestData::fixture("scripts/shift_jis-lf.iss"), "Shift_JIS", true);
+        add(TestData::fixture("scripts/windows-1252-crlf.iss"), "windows-1252", true);
+        const QString corpus = TestData::corpusDir();
+        if (corpus.isEmpty())
+            return;
+        const struct
+        {
+            const char *File;
+            const char *CodePage;
+            bool Detected;
+        } known[] = {
+            {"realworld/sakura-editor__sakura__sakura.iss", "Shift_JIS", true},
+            {"realworld/andykimpe__inno-download-plugin__ChineseSimplified.iss", "GBK", false},
+            {"realworld/wangwenx190__installer__Code.iss", "GBK", false},
+            {"realworld/clsid2__mpc-hc__vsfilter_setup.iss", "windows-1252", true},
+        };
+        for (const auto &k : known) {
+            const QString path = QDir(corpus).filePath(QString::fromLatin1(k.File));
+            if (QFileInfo::exists(path))
+                add(path, k.CodePage, k.Detected);
+        }
+    }
+
+    void opensInItsCodePage()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, codePage);
+        QFETCH(bool, detected);
+        const QString copy = Copy(path);
+        QVERIFY(!copy.isEmpty());
+        const QByteArray before = ReadBytes(copy);
+
+        TInnoScript script;
+        QString error;
+        QVERIFY2(script.LoadFromFile(copy, &error), qPrintable(error));
+        QCOMPARE(script.Encoding(), TInnoScript::TEncoding::Ansi);
+        QCOMPARE(script.EncodingName(), QString::fromLatin1(codePage));
+        QCOMPARE(script.CodePage().isEmpty(), !detected);
+        QVERIFY(!script.CodePageChosen());
+        QVERIFY(!script.DecodingLossy());
+        QCOMPARE(Lines(script), TInnoScriptLines::SplitLines(Decoded(before, codePage)));
+
+        QVERIFY2(script.Save(&error), qPrintable(error));
+        QCOMPARE(ReadBytes(copy), before);
+    }
+
+    // Another configured code page does not stop a confident guess: a
+    // Western user still reads a Chinese script.
+    void confidentGuessBeatsConfiguredCodePage()
+    {
+        QVERIFY(TInnoScript::SetAnsiCodePage("windows-1252"));
+        const QString copy = Copy(TestData::fixture("scripts/gbk-crlf.iss"));
+        const QByteArray before = ReadBytes(copy);
+        TInnoScript script;
+        QVERIFY(script.LoadFromFile(copy));
+        QCOMPARE(Lines(script), TInnoScriptLines::SplitLines(Decoded(before, "GBK")));
+        QVERIFY(!script.CodePage().isEmpty());
+        QVERIFY(script.Save());
+        QCOMPARE(ReadBytes(copy), before);
+    }
+
+    // A few non-ASCII bytes give no confident guess: the configured code page
+    // reads them, as before the detection existed.
+    void shortTextKeepsConfiguredCodePage_data()
+    {
+        QTest::addColumn<QByteArray>("codePage");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("GBK") << QByteArray("GBK") << QStringLiteral("[Setup]\r\nAppName=安装\r\n");
+        QTest::newRow("Big5") << QByteArray("Big5") << QStringLiteral("[Setup]\r\nAppName=安裝\r\n");
+    }
+
+    void shortTextKeepsConfiguredCodePage()
+    {
+        QFETCH(QByteArray, codePage);
+        QFETCH(QString, text);
+        QVERIFY(TInnoScript::SetAnsiCodePage(codePage));
+        QStringEncoder E(codePage.constData());
+        const QByteArray bytes = E.encode(text);
+        TInnoScript::TEncoding encoding;
+        QByteArray used;
+        QCOMPARE(TInnoScript::DecodeText(bytes, &encoding, nullptr, &used), text);
+        QCOMPARE(used, QByteArray());
+    }
+
+    // Reopening with a chosen code page: used even where the detection or
+    // UTF-8 would have decided otherwise; a byte-order mark still decides.
+    void chosenCodePage_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("chosen");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("lossy");
+        const QByteArray sjis = ReadBytes(TestData::fixture("scripts/shift_jis-lf.iss"));
+        QTest::newRow("Shift_JIS as GBK") << sjis << QByteArray("GBK") << QStringLiteral("GBK")
+                                          << Decoded(sjis, "GBK") << false;
+        const QByteArray utf8 = QStringLiteral("; 中文\n").toUtf8();
+        QTest::newRow("UTF-8 bytes as windows-1252")
+            << utf8 << QByteArray("windows-1252") << QStringLiteral("windows-1252") << Decoded(utf8, "windows-1252") << false;
+        const QByteArray gbk("; \xD6\xD0\xCE\xC4\n");
+        QTest::newRow("GBK bytes as UTF-8") << gbk << QByteArray("UTF-8") << QStringLiteral("UTF-8")
+                                            << QString::fromUtf8(gbk) << true;
+        const QByteArray bom = QByteArray("\xEF\xBB\xBF") + utf8;
+        QTest::newRow("BOM wins") << bom << QByteArray("GBK") << QStringLiteral("UTF-8 BOM")
+                                  << QStringLiteral("; 中文\n") << false;
+    }
+
+    void chosenCodePage()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, chosen);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(bool, lossy);
+        const QString path = Write(QStringLiteral("chosen.iss"), bytes);
+        QVERIFY(!path.isEmpty());
+        TInnoScript script;
+        QString error;
+        QVERIFY2(script.LoadFromFileAs(path, chosen, &error), qPrintable(error));
+        QCOMPARE(script.EncodingName(), name);
+        QCOMPARE(script.DecodingLossy(), lossy);
+        QCOMPARE(Lines(script), TInnoScriptLines::SplitLines(text));
+        if (!lossy) {
+            QVERIFY(script.Save(&error));
+            QCOMPARE(ReadBytes(path), bytes);
+        }
+        // Loading again without a choice forgets it.
+        QVERIFY(script.LoadFromFile(path));
+        QVERIFY(!script.CodePageChosen());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCharsetDetection)
+#include "tst_charsetdetection.moc"
