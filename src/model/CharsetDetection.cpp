@@ -1,6 +1,11 @@
 #include "CharsetDetection.h"
 
+#include "InnoScript.h"
+
+#include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
+
+#include <QSet>
 
 #include <memory>
 
@@ -69,4 +74,34 @@ QByteArray CharsetDetection::DetectCodePage(QByteArrayView ABytes, int AMinConfi
     if (Result == "ISO-8859-1")
         Result = QByteArrayLiteral("windows-1252");
     return Result;
+}
+
+QStringList CharsetDetection::KnownCodePages()
+{
+    static const QStringList Names = [] {
+        const QStringList First = {QStringLiteral("GBK"), QStringLiteral("Big5"), QStringLiteral("Shift_JIS"),
+                                   QStringLiteral("windows-1252")};
+        QStringList Others;
+        QSet<QString> Seen(First.begin(), First.end());
+        const int32_t Count = ucnv_countAvailable();
+        for (int32_t I = 0; I < Count; ++I) {
+            const char *Internal = ucnv_getAvailableName(I);
+            UErrorCode Status = U_ZERO_ERROR;
+            const char *Name = ucnv_getStandardName(Internal, "MIME", &Status);
+            if (!Name || U_FAILURE(Status)) {
+                Status = U_ZERO_ERROR;
+                Name = ucnv_getStandardName(Internal, "IANA", &Status);
+            }
+            if (!Name || U_FAILURE(Status))
+                Name = Internal;
+            const QString Text = QString::fromLatin1(Name);
+            if (Seen.contains(Text) || !TInnoScript::IsAnsiCodePageName(QByteArray(Name)))
+                continue;
+            Seen.insert(Text);
+            Others << Text;
+        }
+        Others.sort(Qt::CaseInsensitive);
+        return First + Others;
+    }();
+    return Names;
 }

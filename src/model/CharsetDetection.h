@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QStringList>
 
 namespace CharsetDetection {
 
@@ -16,5 +17,9 @@ inline constexpr int MinConfidence = 50;
 // least AMinConfidence, or empty. Only the lines holding non-ASCII bytes are
 // looked at, so a long script with a few comments in Japanese is recognised.
 QByteArray DetectCodePage(QByteArrayView ABytes, int AMinConfidence = MinConfidence, int *AConfidence = nullptr);
+
+// The ANSI code pages the converter knows, by their common names: GBK,
+// Big5, Shift_JIS and windows-1252 first, then the others sorted.
+QStringList KnownCodePages();
 
 } // namespace CharsetDetection

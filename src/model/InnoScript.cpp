@@ -124,6 +124,11 @@ bool TInnoScript::SetAnsiCodePage(const QByteArray &AName)
     return true;
 }
 
+bool TInnoScript::IsAnsiCodePageName(const QByteArray &AName)
+{
+    return IsAnsiCodePage(AName);
+}
+
 QByteArray TInnoScript::AnsiCodePage()
 {
     QMutexLocker Lock(&GAnsiLock);

@@ -46,6 +46,8 @@ public:
     // page (UTF-8, UTF-16, UTF-32, EBCDIC, ISO-2022 ...).
     static bool SetAnsiCodePage(const QByteArray &AName);
     static QByteArray AnsiCodePage();
+    // Whether SetAnsiCodePage would take the name.
+    static bool IsAnsiCodePageName(const QByteArray &AName);
 
     // Lifecycle and file.
     void New();

@@ -1,0 +1,27 @@
+#include "PreferencesPrompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+TPreferencesPrompts TPreferencesPrompts::WithDefaults() const
+{
+    TPreferencesPrompts p = *this;
+    if (!p.AskYesNo)
+        p.AskYesNo = [](QWidget *AParent, const QString &AText) {
+            return QMessageBox::question(AParent, QString(), AText, QMessageBox::Yes | QMessageBox::No)
+                   == QMessageBox::Yes;
+        };
+    if (!p.Inform)
+        p.Inform = [](QWidget *AParent, const QString &AText) { QMessageBox::information(AParent, QString(), AText); };
+    if (!p.Error)
+        p.Error = [](QWidget *AParent, const QString &AText) { QMessageBox::critical(AParent, QString(), AText); };
+    if (!p.OpenFile)
+        p.OpenFile = [](QWidget *AParent, const QString &ATitle, const QString &AFilter) {
+            return QFileDialog::getOpenFileName(AParent, ATitle, QString(), AFilter);
+        };
+    if (!p.SaveFile)
+        p.SaveFile = [](QWidget *AParent, const QString &ATitle, const QString &AFilter) {
+            return QFileDialog::getSaveFileName(AParent, ATitle, QString(), AFilter);
+        };
+    return p;
+}
