@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
@@ -156,6 +157,19 @@ void ChainTabOrder(const QList<QWidget *> &AWidgets)
         QWidget::setTabOrder(AWidgets.at(i - 1), AWidgets.at(i));
 }
 
+// The flags beside the fields rather than below them: the dialog must fit a 768 pixel
+// high screen at 150 % scaling.
+void PlaceSideBySide(QWidget *APage, QWidget *ALeft, QWidget *ARight)
+{
+    auto *pageLayout = static_cast<QVBoxLayout *>(APage->layout());
+    pageLayout->removeWidget(ALeft);
+    pageLayout->removeWidget(ARight);
+    auto *row = new QHBoxLayout;
+    row->addWidget(ALeft, 1);
+    row->addWidget(ARight);
+    pageLayout->insertLayout(0, row);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -229,7 +243,8 @@ TfrmIconDetails::TfrmIconDetails(QWidget *AParent)
     cbIcons = new QComboBox(cell);
     cbIcons->setObjectName(QStringLiteral("cbIcons"));
     cbIcons->setIconSize(QSize(32, 32));
-    cbIcons->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbIcons->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbIcons->setMinimumContentsLength(8);   // "Icon: 99"
     cellLayout->addWidget(cbIcons);
     form->insertRow(row, taken.labelItem->widget(), cell);
     delete taken.labelItem;
@@ -242,9 +257,10 @@ TfrmIconDetails::TfrmIconDetails(QWidget *AParent)
     hotKeyLabel->setBuddy(edtHotKey);
     form->addRow(hotKeyLabel, edtHotKey);
 
-    AddFlagGroup(page, tr("标志"), CIconFlags,
-                 {QCoreApplication::translate("TfrmBaseEdit", CIconStandard),
-                  QCoreApplication::translate("TfrmBaseEdit", CIconWindows7)});
+    QGroupBox *flags = AddFlagGroup(page, tr("标志"), CIconFlags,
+                                    {QCoreApplication::translate("TfrmBaseEdit", CIconStandard),
+                                     QCoreApplication::translate("TfrmBaseEdit", CIconWindows7)});
+    PlaceSideBySide(page, group, flags);
     PageControl2->setCurrentIndex(0);
 
     // The picker follows the file the icon comes from; only a pick by the user is written.
@@ -307,6 +323,7 @@ void TfrmIconDetails::RefreshIconList()
         return;   // the same file: keep the user's pick
     FIconSource = source;
     cbIcons->clear();
+    cbIcons->setEnabled(false);
     if (source.isEmpty())
         return;
     // A file that cannot be read gives an empty picker, not an error.
@@ -316,6 +333,7 @@ void TfrmIconDetails::RefreshIconList()
         cbIcons->setItemData(i, QSize(0, 36), Qt::SizeHintRole);
     }
     cbIcons->setCurrentIndex(icons.isEmpty() ? -1 : 0);
+    cbIcons->setEnabled(!icons.isEmpty());
 }
 
 void TfrmIconDetails::LoadRecords()
@@ -428,7 +446,7 @@ TfrmRegistryEdit::TfrmRegistryEdit(QWidget *AParent)
     SetCommonFirst(true);
     QWidget *page = AddPage(tr("详细信息"), 0);
     QGroupBox *group = AddFieldGroup(page, tr("注册表详细信息"), CRegistryFields);
-    AddFlagGroup(page, tr("标志"), CRegistryFlags);
+    PlaceSideBySide(page, group, AddFlagGroup(page, tr("标志"), CRegistryFlags));
     PageControl2->setCurrentIndex(0);
 
     // The root is shown long and written short, so it is loaded and saved here.

@@ -480,6 +480,9 @@ void TestItemEditors::iconPicker()
     for (int i = 0; i < editor.cbIcons->count(); ++i)
         shown << editor.cbIcons->itemText(i);
     QCOMPARE(shown, pickerShown);
+    QCOMPARE(editor.cbIcons->isEnabled(), editor.cbIcons->count() > 0);
+    if (QTest::currentDataTag() == QByteArray("target's icons, stored index selected and kept"))
+        QVERIFY(editor.grab().save(screenshotDir() + QStringLiteral("/icon-picker.png")));
     if (readFile.isEmpty())
         QVERIFY(read.isEmpty());
     else
