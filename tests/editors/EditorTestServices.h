@@ -1,0 +1,37 @@
+// What the section-editor tests share: a main window stand-in holding one document,
+// and the folder the screenshots go to.
+#pragma once
+
+#include <QDir>
+#include <QStringList>
+
+#include "InnoScript.h"
+#include "MainServices.h"
+
+class TFakeServices : public IMainServices
+{
+public:
+    TInnoScript Document;
+    QStringList CheckFunctions{QStringLiteral("IsAdmin")};
+    QStringList Procedures{QStringLiteral("BeforeCopy")};
+    TInnoScript *Script() override { return &Document; }
+    TInnoPreferences *Preferences() override { return nullptr; }
+    void ListCheckFunctions(TNamedLineList &AList) override { Fill(AList, CheckFunctions); }
+    void ListCodeProcedures(TNamedLineList &AList) override { Fill(AList, Procedures); }
+    QStringList ScriptDirNames() override { return {}; }
+
+private:
+    static void Fill(TNamedLineList &AList, const QStringList &ANames)
+    {
+        AList.clear();
+        for (const QString &n : ANames)
+            AList.append({n, 1});
+    }
+};
+
+inline QString screenshotDir()
+{
+    const QString dir = QStringLiteral(SARVEL_BINARY_DIR "/screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
