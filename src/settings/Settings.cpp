@@ -593,10 +593,11 @@ void TfrmSettings::SetValue(TSettingControl &AControl, const QString &AValue)
     }
     case TSettingKind::UninstallIcon: {
         const qsizetype comma = AValue.indexOf(u',');
-        static_cast<TSvLookupCombo *>(p[0])->SetText(comma < 0 ? AValue : AValue.left(comma));
-        const int index = comma < 0 ? 0 : qMax(0, InnoTrim(AValue.mid(comma + 1)).toInt());
+        const QString file = comma < 0 ? AValue : AValue.left(comma);
+        static_cast<TSvLookupCombo *>(p[0])->SetText(file);
+        const int index = comma < 0 || file.isEmpty() ? 0 : qMax(0, InnoTrim(AValue.mid(comma + 1)).toInt());
         // An index beyond the icons the source shows (or a source not at hand) stays as read.
-        FillIconIndexes(index + 1);
+        FillIconIndexes(file.isEmpty() ? 0 : index + 1);
         static_cast<QComboBox *>(p[1])->setCurrentIndex(index);
         break;
     }

@@ -131,7 +131,7 @@ const QList<TSettingDef> &SettingsTable()
         {pgUninstall, "UpdateUninstallLogAppName", Bool, "true", T("更新卸载日志中的应用程序名称")},
         {pgUninstall, "UninstallRestartComputer", Bool, "false", T("卸载后重新启动计算机")},
         {pgUninstall, "UninstallLogMode", Choice, "", T("卸载日志模式:"), "append|new|overwrite"},
-        {pgUninstall, "UninstallFilesDir", Text, "", T("卸载文件目录:"), nullptr, sfDirMenu},
+        {pgUninstall, "UninstallFilesDir", Text, "", T("卸载文件目录:")},
         {pgUninstall, "UninstallDisplayName", Text, "", T("卸载显示名称:")},
         {pgUninstall, "AppPublisher", Text, "", T("发布者:")},
         {pgUninstall, "AppPublisherURL", Text, "", T("发布者网址:")},

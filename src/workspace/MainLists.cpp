@@ -5,6 +5,7 @@
 #include "InnoScript.h"
 #include "InnoSectionEntries.h"
 #include "ListPage.h"
+#include "Settings.h"
 #include "Shell.h"
 #include "UserPrompts.h"
 
@@ -39,6 +40,7 @@ void TfrmMain::ConnectListCommands()
         TListPage *page = ActiveListPage();
         return page && page->Page() == TPageId::Files && dynamic_cast<TInnoScriptFile *>(page->SelectedEntry());
     });
+    SetSetupDialog(&ShowSetupSettings);
 }
 
 void TfrmMain::DeleteSelectedEntries(TEntryListView *AList, bool AAsk)
