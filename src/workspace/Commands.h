@@ -23,6 +23,7 @@ class QsciScintilla;
     /* File */                                                                                                \
     X(actNewScript, "新建脚本(&N)", nullptr, QStyle::SP_FileIcon, 0)                                          \
     X(actOpenScript, "打开脚本(&O)", "Ctrl+O", QStyle::SP_DirOpenIcon, 0)                                     \
+    X(actReopenWithEncoding, "重新以编码打开...", nullptr, -1, 0)                                            \
     X(actSaveScript, "保存脚本(&S)", "Ctrl+S", QStyle::SP_DialogSaveButton, 0)                                \
     X(actSaveAs, "另存为(&A)...", nullptr, -1, 0)                                                             \
     X(actCloseScript, "关闭脚本(&C)", nullptr, -1, 0)                                                         \

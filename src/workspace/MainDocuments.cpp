@@ -240,12 +240,12 @@ void TfrmMain::DoOpen()
         OpenScript(file);
 }
 
-bool TfrmMain::LoadDocument(const QString &AFileName)
+bool TfrmMain::LoadDocument(const QString &AFileName, const QByteArray &ACodePage)
 {
     const TWaitCursor wait;
     BeginUpdating();
     QString error;
-    const bool loaded = FScript->LoadFromFile(AFileName, &error);
+    const bool loaded = FScript->LoadFromFileAs(AFileName, ACodePage, &error);
     if (loaded) {
         // Another script starts at its top, not where the previous one was scrolled to.
         for (QsciScintilla *editor : {FSynEditInno, FSynEditPascal}) {

@@ -88,6 +88,7 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
     ConnectDocumentCommands();
     ConnectTextCommands();
     ConnectBuildCommands();
+    ConnectPreferencesCommands();
     FUpdating = 0;
 
     FTimer1 = new QTimer(this);
@@ -618,6 +619,7 @@ void TfrmMain::UpdateCaption()
 void TfrmMain::UpdateStatusBar()
 {
     FStatusPanels.at(1)->setText(FScript->Changed() ? trMain(QT_TRANSLATE_NOOP("TfrmMain", "已修改")) : QString());
+    FStatusPanels.at(2)->setText(ScriptEncodingText());
     if (QsciScintilla *editor = ActiveSynEdit()) {
         int line = 0, index = 0;
         editor->getCursorPosition(&line, &index);

@@ -218,6 +218,17 @@ public:
     // The preferences' compiler folder with a trailing separator.
     QString CompilerFolder() const;
 
+    // Preferences, sign tools and the script's encoding (MainPreferences.cpp).
+    enum class TPreferencesApply { Everything, Editors, Nothing };
+    void ConnectPreferencesCommands();
+    // Shows the preferences dialog at APage; after OK saves and applies what AApply names.
+    // Answers 1 for OK, 2 for Cancel.
+    int ShowPreferences(const QString &APage, TPreferencesApply AApply);
+    // Reads the script again in a code page the user chooses (asking about changes first).
+    void ReopenWithEncoding();
+    // The encoding the script was read in, for the status bar.
+    QString ScriptEncodingText() const;
+
 Q_SIGNALS:
     // Emitted at the end of the first showing.
     void firstShown();
@@ -263,7 +274,8 @@ private:
     void CodeEditorChanged();
     void TabSelected(int AIndex);
     void ReloadDocument();
-    bool LoadDocument(const QString &AFileName);
+    // ACodePage: read a file without a byte-order mark in it (empty: detected).
+    bool LoadDocument(const QString &AFileName, const QByteArray &ACodePage = {});
     // Saves every open include; false on a failure (AError set) or when the user
     // declined to overwrite a lossily read one (AError empty).
     bool SaveIncludes(QString *AError);

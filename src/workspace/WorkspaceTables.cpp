@@ -11,7 +11,7 @@ const QList<TMenuDef> &MainMenuTable()
 {
     static const QList<TMenuDef> table = {
         {T("文件(&F)"), "menuFile",
-         {actNewScript, "-", actOpenScript, "@recent", "-", actSaveScript, actSaveAs, "-", actCloseScript, "-",
+         {actNewScript, "-", actOpenScript, "@recent", actReopenWithEncoding, "-", actSaveScript, actSaveAs, "-", actCloseScript, "-",
           actExit}},
         {T("编辑(&E)"), "menuEdit",
          {actUndo, actRedo, "-", actCut, actCopy, actPaste, "-", actFind, actFindNext, actReplace, "-",
