@@ -42,6 +42,7 @@ TUpdateTransfer::TUpdateTransfer(const TUpdateNetworkSettings &ASettings, QObjec
 {
     FManager->setProxy(FSettings.Proxy);
     FIdle.setSingleShot(true);
+    FIdle.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% early
     connect(&FIdle, &QTimer::timeout, this, &TUpdateTransfer::TimedOut);
 }
 
@@ -76,10 +77,6 @@ void TUpdateTransfer::Start(const QUrl &AUrl, int ATimeoutMs, QIODevice *ASink)
     connect(FReply, &QNetworkReply::readyRead, this, &TUpdateTransfer::ReadAvailable);
     connect(FReply, &QNetworkReply::metaDataChanged, this, [this] { FIdle.start(); });
     connect(FReply, &QNetworkReply::encrypted, this, [this] { FIdle.start(); });
-    connect(FReply, &QNetworkReply::downloadProgress, this, [this](qint64 AReceived, qint64 ATotal) {
-        FIdle.start();
-        Q_EMIT progress(AReceived, ATotal > 0 ? ATotal : -1);
-    });
     connect(FReply, &QNetworkReply::finished, this, &TUpdateTransfer::ReplyFinished);
     FIdle.setInterval(ATimeoutMs);
     FIdle.start();
@@ -109,10 +106,14 @@ void TUpdateTransfer::ReadAvailable()
     FReceived += chunk.size();
     if (!FSink) {
         FData += chunk;
+    } else if (FSink->write(chunk) != chunk.size()) {
+        Finish(TResult::WriteError, writeFailedText(FSink));
         return;
     }
-    if (FSink->write(chunk) != chunk.size())
-        Finish(TResult::WriteError, writeFailedText(FSink));
+    // Reported here rather than through downloadProgress, which Qt holds back to
+    // one signal per 100 ms and so may miss a stalled transfer's last bytes.
+    const QVariant length = FReply->header(QNetworkRequest::ContentLengthHeader);
+    Q_EMIT progress(FReceived, length.isValid() ? length.toLongLong() : -1);
 }
 
 void TUpdateTransfer::ReplyFinished()
@@ -146,7 +147,11 @@ void TUpdateTransfer::ReplyFinished()
 
 void TUpdateTransfer::TimedOut()
 {
-    Finish(TResult::Timeout, tr("服务器在 %1 秒内没有回应（%2）。").arg(FIdle.interval() / 1000.0).arg(FUrl.toString()));
+    const QString seconds = QString::number(FIdle.interval() / 1000.0);
+    if (FReceived == 0)
+        Finish(TResult::Timeout, tr("服务器在 %1 秒内没有回应（%2）。").arg(seconds, FUrl.toString()));
+    else
+        Finish(TResult::Timeout, tr("下载中断：已收到 %1 字节后，服务器在 %2 秒内没有再发送数据（%3）。").arg(FReceived).arg(seconds, FUrl.toString()));
 }
 
 void TUpdateTransfer::Finish(TResult AResult, const QString &AError)

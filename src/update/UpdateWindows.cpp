@@ -138,6 +138,7 @@ void TfrmDownload::TransferFinished()
     }
     FErrorText = FTransfer.ErrorText();
     setWindowTitle(tr("下载失败"));
-    FStatus->setText(tr("下载失败：%1\r\n\r\n没有运行任何文件。请检查你的因特网连接后重试，或从网站手动下载新版本。").arg(FErrorText));
+    FStatus->setText(tr("下载失败：%1\n\n没有运行任何文件。请检查你的因特网连接后重试，或从网站手动下载新版本。").arg(FErrorText));
     FButton->setText(tr("关闭(&C)"));
+    adjustSize(); // room for the whole report
 }

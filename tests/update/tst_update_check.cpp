@@ -1,0 +1,345 @@
+// The update check end to end against a local HTTPS server (and proxy) made by the test.
+#include <QApplication>
+#include <QBuffer>
+#include <QLabel>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "InnoPreferences.h"
+#include "TestServers.h"
+#include "UpdateCheck.h"
+#include "UpdateTestKeys.h"
+#include "UpdateWindows.h"
+
+using TOutcome = TUpdateCheck::TOutcome;
+Q_DECLARE_METATYPE(TUpdateCheck::TOutcome)
+
+namespace {
+
+// The main window's side, recorded.
+struct TRecordingHost
+{
+    QStringList Messages; // information and errors, in order
+    int AskAnswer = 1;
+    bool SaveAnswer = true;
+    QStringList Asked;    // "current|latest" of each update question
+    QString Started;
+    QByteArray StartedBytes;
+    bool Closed = false;
+
+    TUpdateHost Host()
+    {
+        TUpdateHost host;
+        host.Information = [this](const QString &AText) { Messages << AText; };
+        host.Error = [this](const QString &AText) { Messages << AText; };
+        host.QuerySaveChanges = [this] { return SaveAnswer; };
+        host.CloseWindow = [this] { Closed = true; };
+        host.AskUpdate = [this](const QString &ACurrent, const QString &ALatest, const QUrl &) {
+            Asked << ACurrent + u'|' + ALatest;
+            return AskAnswer;
+        };
+        host.StartPackage = [this](const QString &AFile) {
+            Started = AFile;
+            QFile file(AFile);
+            if (file.open(QIODevice::ReadOnly))
+                StartedBytes = file.readAll();
+            Platform::RunResult result;
+            result.started = true;
+            return result;
+        };
+        return host;
+    }
+};
+
+// Acts on the download window once it shows: records a failure it reports and closes
+// it, or presses Cancel once data arrived when ACancel is set.
+class TDownloadWatcher : public QObject
+{
+public:
+    QString Failure;
+    explicit TDownloadWatcher(bool ACancel)
+    {
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, ACancel] {
+            auto *window = qobject_cast<TfrmDownload *>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            if (!window->ErrorText().isEmpty()) {
+                Failure = window->ErrorText();
+                window->CancelButton()->click();
+            } else if (ACancel && window->ProgressBar()->value() > 0) {
+                window->CancelButton()->click();
+            }
+        });
+        timer->start(10);
+    }
+};
+
+QByteArray VersionIni(int ABuild, const QString &AUrl, const QString &ASha, const QString &ASignature)
+{
+    QByteArray text = "[Sarvel]\r\nbuild=" + QByteArray::number(ABuild) + "\r\nversion=1.1.0." + QByteArray::number(ABuild) + "\r\n";
+    if (!AUrl.isEmpty())
+        text += "url=" + AUrl.toUtf8() + "\r\n";
+    if (!ASha.isEmpty())
+        text += "sha256=" + ASha.toUtf8() + "\r\n";
+    if (!ASignature.isEmpty())
+        text += "signature=" + ASignature.toUtf8() + "\r\n";
+    return text;
+}
+
+} // namespace
+
+class TestUpdateCheck : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void run_data();
+    void run();
+    void temporaryNamesDiffer();
+    void cancelDownload();
+    void serverNeverAnswers();
+    void throughProxy_data();
+    void throughProxy();
+    void windows();
+
+private:
+    TUpdateCheck::TOutcome Check(TRecordingHost &AHost, const TInnoPreferences &APreferences, QString *AWindowFailure = nullptr,
+                                 bool ACancel = false);
+    QStringList TempFiles() const { return QDir(FTemp->path()).entryList(QDir::Files | QDir::Hidden); }
+    void SetVersionIni(const QByteArray &AText) { FServer.Routes["/download/version.php"] = {200, AText}; }
+
+    TTestHttpsServer FServer;
+    TTestSigner FSigner;
+    QByteArray FInstaller;
+    TInnoPreferences FPreferences;
+    std::unique_ptr<QTemporaryDir> FTemp;
+};
+
+void TestUpdateCheck::initTestCase()
+{
+    QString error;
+    if (!FServer.Start(&error))
+        QSKIP(qPrintable(error));
+    FInstaller.resize(300000);
+    for (quint32 i = 0; i < quint32(FInstaller.size()); ++i)
+        FInstaller[i] = char((i * 7919u) >> 3);
+    FServer.Routes["/files/Sarvel-setup.exe"] = {200, FInstaller};
+    FServer.Routes["/files/truncated.exe"] = {200, FInstaller, TTestResponse::Truncate};
+    FServer.Routes["/files/stall.exe"] = {200, FInstaller, TTestResponse::Stall};
+    FPreferences.SetWebSite(FServer.Url(QStringLiteral("/")));
+    FPreferences.SetUpdatePublicKey(FSigner.PublicKeyText());
+}
+
+void TestUpdateCheck::init()
+{
+    FTemp = std::make_unique<QTemporaryDir>();
+    FServer.Requests.clear();
+}
+
+TUpdateCheck::TOutcome TestUpdateCheck::Check(TRecordingHost &AHost, const TInnoPreferences &APreferences,
+                                              QString *AWindowFailure, bool ACancel)
+{
+    TUpdateCheckOptions options;
+    options.Network.Ssl = FServer.ClientConfiguration();
+    options.Network.DownloadTimeoutMs = 1500;
+    options.TempFolder = FTemp->path();
+    options.PauseBeforeStartMs = 0;
+    options.RunningBuild = 40;
+    options.RunningVersion = QStringLiteral("1.0.0.0040");
+    TDownloadWatcher watcher(ACancel);
+    TUpdateCheck check(APreferences, AHost.Host(), options);
+    const TOutcome outcome = check.Run();
+    if (AWindowFailure)
+        *AWindowFailure = watcher.Failure;
+    return outcome;
+}
+
+void TestUpdateCheck::run_data()
+{
+    QTest::addColumn<QByteArray>("versionIni");
+    QTest::addColumn<int>("versionStatus");
+    QTest::addColumn<int>("askAnswer");
+    QTest::addColumn<bool>("saveAnswer");
+    QTest::addColumn<TOutcome>("outcome");
+    QTest::addColumn<QString>("message"); // part of the box or the download window's report
+
+    const QString url = FServer.Url(QStringLiteral("/files/Sarvel-setup.exe"));
+    const QString sha = TTestSigner::Sha256(FInstaller);
+    const QString sig = FSigner.Sign(FInstaller);
+    auto row = [](const char *AName) -> QTestData & { return QTest::newRow(AName); };
+    row("same build is up to date") << VersionIni(40, url, sha, sig) << 200 << 1 << true << TOutcome::UpToDate << QStringLiteral("你当前使用的已是最新版本。");
+    row("newer build without url") << VersionIni(41, {}, sha, sig) << 200 << 1 << true << TOutcome::UpToDate << QStringLiteral("你当前使用的已是最新版本。");
+    row("response not INI") << QByteArray("<html>maintenance</html>") << 200 << 1 << true << TOutcome::UpToDate << QStringLiteral("最新版本");
+    row("version request HTTP error") << QByteArray() << 503 << 1 << true << TOutcome::NetworkError << QStringLiteral("网络错误...");
+    row("newer build") << VersionIni(41, url, sha, sig) << 200 << 1 << true << TOutcome::Started << QString();
+    row("newer build declined") << VersionIni(41, url, sha, sig) << 200 << 2 << true << TOutcome::Declined << QString();
+    row("save question refused") << VersionIni(41, url, sha, sig) << 200 << 1 << false << TOutcome::NotSaved << QString();
+    row("wrong signature") << VersionIni(41, url, sha, FSigner.Sign("other bytes")) << 200 << 1 << true << TOutcome::VerifyFailed << QStringLiteral("已删除");
+    row("signature by another key") << VersionIni(41, url, sha, TTestSigner().Sign(FInstaller)) << 200 << 1 << true << TOutcome::VerifyFailed << QStringLiteral("签名无效");
+    row("missing signature") << VersionIni(41, url, sha, {}) << 200 << 1 << true << TOutcome::Refused << QStringLiteral("签名");
+    row("installer over plain http") << VersionIni(41, QStringLiteral("http://127.0.0.1:1/Sarvel-setup.exe"), sha, sig) << 200 << 1 << true << TOutcome::Refused << QStringLiteral("https://");
+    row("truncated download") << VersionIni(41, FServer.Url(QStringLiteral("/files/truncated.exe")), sha, sig) << 200 << 1 << true << TOutcome::DownloadFailed << QStringLiteral("不完整");
+    row("download HTTP error") << VersionIni(41, FServer.Url(QStringLiteral("/files/gone.exe")), sha, sig) << 200 << 1 << true << TOutcome::DownloadFailed << QStringLiteral("HTTP 404");
+    row("download stalls") << VersionIni(41, FServer.Url(QStringLiteral("/files/stall.exe")), sha, sig) << 200 << 1 << true << TOutcome::DownloadFailed << QStringLiteral("没有再发送数据");
+}
+
+void TestUpdateCheck::run()
+{
+    QFETCH(QByteArray, versionIni);
+    QFETCH(int, versionStatus);
+    QFETCH(int, askAnswer);
+    QFETCH(bool, saveAnswer);
+    QFETCH(TOutcome, outcome);
+    QFETCH(QString, message);
+    FServer.Routes["/download/version.php"] = {versionStatus, versionIni};
+    TRecordingHost host;
+    host.AskAnswer = askAnswer;
+    host.SaveAnswer = saveAnswer;
+    QString windowFailure;
+    QCOMPARE(Check(host, FPreferences, &windowFailure), outcome);
+
+    QCOMPARE(FServer.Requests.value(0), QByteArray("GET /download/version.php?version=1.0.0.0040 HTTP/1.1"));
+    const QString said = host.Messages.join(u'\n') + windowFailure;
+    QVERIFY2(said.contains(message), qPrintable(said));
+    // Only what is offered, confirmed and saved is downloaded.
+    const bool downloaded = outcome == TOutcome::Started || outcome == TOutcome::VerifyFailed || outcome == TOutcome::DownloadFailed;
+    QCOMPARE(FServer.Requests.size(), downloaded ? 2 : 1);
+    if (downloaded || outcome >= TOutcome::Declined)
+        QCOMPARE(host.Asked, QStringList{QStringLiteral("1.0.0.0040|1.1.0.41")});
+    // Nothing unverified is started or left behind.
+    QCOMPARE(host.Closed, outcome == TOutcome::Started);
+    if (outcome == TOutcome::Started) {
+        QCOMPARE(host.StartedBytes, FInstaller);
+        QCOMPARE(QFileInfo(host.Started).dir(), QDir(FTemp->path()));
+        QVERIFY2(QFileInfo(host.Started).fileName().startsWith(QStringLiteral("Sarvel_")), qPrintable(host.Started));
+        QVERIFY(host.Started.endsWith(QStringLiteral(".exe")));
+        QCOMPARE(TempFiles().size(), 1);
+    } else {
+        QVERIFY(host.Started.isEmpty());
+        QCOMPARE(TempFiles(), QStringList());
+    }
+}
+
+void TestUpdateCheck::temporaryNamesDiffer()
+{
+    SetVersionIni(VersionIni(41, FServer.Url(QStringLiteral("/files/Sarvel-setup.exe")), TTestSigner::Sha256(FInstaller),
+                             FSigner.Sign(FInstaller)));
+    TRecordingHost first;
+    TRecordingHost second;
+    QCOMPARE(Check(first, FPreferences), TOutcome::Started);
+    QCOMPARE(Check(second, FPreferences), TOutcome::Started);
+    QVERIFY(first.Started != second.Started);
+    QCOMPARE(second.StartedBytes, FInstaller);
+    // Owner only: no other user can read or swap the installer before it starts.
+    QCOMPARE(QFileInfo(second.Started).permissions() & (QFile::WriteGroup | QFile::WriteOther | QFile::ReadOther),
+             QFileDevice::Permissions());
+}
+
+void TestUpdateCheck::cancelDownload()
+{
+    SetVersionIni(VersionIni(41, FServer.Url(QStringLiteral("/files/stall.exe")), TTestSigner::Sha256(FInstaller),
+                             FSigner.Sign(FInstaller)));
+    TRecordingHost host;
+    QString failure;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(Check(host, FPreferences, &failure, true), TOutcome::DownloadFailed);
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(failure + QString::number(clock.elapsed()))); // stopped by the button, not by the time-out
+    QCOMPARE(host.Messages, QStringList());
+    QCOMPARE(failure, QString());
+    QCOMPARE(TempFiles(), QStringList());
+}
+
+// A web site that takes the connection and never answers gives up after 3 seconds.
+void TestUpdateCheck::serverNeverAnswers()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    TInnoPreferences preferences = FPreferences;
+    preferences.SetWebSite(QStringLiteral("https://127.0.0.1:%1/").arg(silent.serverPort()));
+    TRecordingHost host;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(Check(host, preferences), TOutcome::NetworkError);
+    QVERIFY2(clock.elapsed() >= 2900 && clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(silent.hasPendingConnections());
+    QCOMPARE(host.Messages.size(), 1);
+    QVERIFY(host.Messages[0].startsWith(QStringLiteral("网络错误...\r\n\r\n请检查你的因特网连接并重试。")));
+    QVERIFY2(host.Messages[0].contains(QStringLiteral("3 秒")), qPrintable(host.Messages[0]));
+}
+
+void TestUpdateCheck::throughProxy_data()
+{
+    QTest::addColumn<bool>("basicAuth");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<TOutcome>("outcome");
+    QTest::newRow("right credentials") << true << QStringLiteral("pa ss:word") << TOutcome::Started;
+    QTest::newRow("wrong password") << true << QStringLiteral("guess") << TOutcome::NetworkError;
+    QTest::newRow("basic authentication off") << false << QStringLiteral("pa ss:word") << TOutcome::NetworkError;
+}
+
+// Both requests go through the proxy with the user's credentials.
+void TestUpdateCheck::throughProxy()
+{
+    QFETCH(bool, basicAuth);
+    QFETCH(QString, password);
+    QFETCH(TOutcome, outcome);
+    TTestProxy proxy;
+    proxy.ExpectedAuthorization = "Basic " + QStringLiteral("builder:pa ss:word").toUtf8().toBase64();
+    QVERIFY(proxy.Start());
+    TInnoPreferences preferences = FPreferences;
+    preferences.SetProxyServer(QStringLiteral("127.0.0.1"));
+    preferences.SetProxyPort(proxy.Port());
+    preferences.SetProxyBasicAuth(basicAuth);
+    preferences.SetProxyUsername(QStringLiteral("builder"));
+    preferences.SetProxyPassword(password);
+    SetVersionIni(VersionIni(41, FServer.Url(QStringLiteral("/files/Sarvel-setup.exe")), TTestSigner::Sha256(FInstaller),
+                             FSigner.Sign(FInstaller)));
+    TRecordingHost host;
+    QVERIFY2(Check(host, preferences) == outcome, qPrintable(host.Messages.join(u'\n') + QString::fromLatin1(proxy.Authorizations.join(','))));
+    if (outcome == TOutcome::Started) {
+        QCOMPARE(proxy.Tunnels, 2);
+        QCOMPARE(host.StartedBytes, FInstaller);
+    } else {
+        QCOMPARE(proxy.Tunnels, 0);
+        QVERIFY(FServer.Requests.isEmpty());
+    }
+    QVERIFY(proxy.Authorizations.contains(proxy.ExpectedAuthorization) == (outcome == TOutcome::Started));
+}
+
+// The two windows as the user sees them; pictures go to the build's screenshots folder.
+void TestUpdateCheck::windows()
+{
+    QDir().mkpath(QStringLiteral(SARVEL_BINARY_DIR "/screenshots"));
+    TfrmUpdateAvailable available(QStringLiteral("1.0.0.0040"), QStringLiteral("1.1.0.0041"),
+                                  QUrl(QStringLiteral("https://sarvel.example.org/history.html")));
+    available.show();
+    QCOMPARE(available.windowTitle(), QStringLiteral("更新"));
+    QCOMPARE(available.lblVersionCurrent->text(), QStringLiteral("1.0.0.0040"));
+    QCOMPARE(available.lblVersionLatest->text(), QStringLiteral("1.1.0.0041"));
+    QVERIFY(available.lblHistory->text().contains(QStringLiteral("[请单击这里进行查看更改/更新信息]")));
+    available.grab().save(QStringLiteral(SARVEL_BINARY_DIR "/screenshots/update-available.png"));
+
+    // A failed download stays on screen with its reason until closed.
+    SetVersionIni({});
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    TUpdateNetworkSettings settings;
+    settings.Ssl = FServer.ClientConfiguration();
+    TfrmDownload download(QUrl(FServer.Url(QStringLiteral("/files/truncated.exe"))), &sink, settings);
+    QCOMPARE(download.windowTitle(), QStringLiteral("正在下载... 请稍候..."));
+    download.show();
+    QTRY_VERIFY(!download.ErrorText().isEmpty());
+    QVERIFY(download.isVisible());
+    QCOMPARE(download.ProgressBar()->maximum(), FInstaller.size() + 1000);
+    QCOMPARE(download.ProgressBar()->value(), FInstaller.size());
+    download.grab().save(QStringLiteral(SARVEL_BINARY_DIR "/screenshots/update-download-failed.png"));
+}
+
+QTEST_MAIN(TestUpdateCheck)
+#include "tst_update_check.moc"
