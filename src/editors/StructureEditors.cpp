@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -150,7 +151,7 @@ TfrmComponentDetails::TfrmComponentDetails(QWidget *AParent)
     sbTypes->setObjectName(QStringLiteral("sbTypes"));
     sbTypes->setWidgetResizable(true);
     sbTypes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sbTypes->setMinimumHeight(110);
+    sbTypes->setMinimumSize(150, 90);
     auto *content = new QWidget;
     content->setAutoFillBackground(true);
     QPalette white = content->palette();
@@ -159,10 +160,14 @@ TfrmComponentDetails::TfrmComponentDetails(QWidget *AParent)
     (new QVBoxLayout(content))->addStretch(1);
     sbTypes->setWidget(content);
     typesLayout->addWidget(sbTypes);
+    // Types and flags side by side: stacked, the dialog would not fit a 1366x768 screen at 150 %.
+    QGroupBox *flags = AddFlagGroup(TabSheet2, tr("标志"), CComponentFlags);
     auto *pageLayout = static_cast<QVBoxLayout *>(TabSheet2->layout());
-    pageLayout->insertWidget(pageLayout->count() - 1, types, 1);
-
-    AddFlagGroup(TabSheet2, tr("标志"), CComponentFlags);
+    pageLayout->removeWidget(flags);
+    auto *row = new QHBoxLayout;
+    row->addWidget(types, 1);
+    row->addWidget(flags);
+    pageLayout->insertLayout(pageLayout->count() - 1, row, 1);
     DisableInstallHooks(this);
 }
 
@@ -216,7 +221,7 @@ TfrmLanguageEdit::TfrmLanguageEdit(QWidget *AParent)
     : TfrmBaseEdit(AParent)
 {
     SetTitles(tr("语言"), tr("语言详细信息"), tr("添加/编辑指定语言详细信息"));
-    AddFieldGroup(tabFlags, tr("语言"), CLanguageFields)->setMinimumWidth(460);
+    AddFieldGroup(tabFlags, QString(), CLanguageFields)->setMinimumWidth(460);
 }
 
 void TfrmLanguageEdit::LoadRecords()

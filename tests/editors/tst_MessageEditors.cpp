@@ -310,7 +310,8 @@ void TestMessageEditors::screenshots()
         ADialog.SetMessageObj(AMessage);
         ADialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ADialog));
-        QVERIFY(ADialog.width() <= 1366 && ADialog.height() <= 740);
+        const qreal scale = ADialog.devicePixelRatioF();   // QT_SCALE_FACTOR=1.5 too
+        QVERIFY(ADialog.width() * scale <= 1366 && (ADialog.height() + 32) * scale <= 768);
         QVERIFY(ADialog.grab().save(dir + QLatin1Char('/') + AName));
         ADialog.reject();
     };

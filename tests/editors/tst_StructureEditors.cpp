@@ -410,8 +410,10 @@ void TestStructureEditors::showFunctionsAndLayout()
             if (common->cbBeforeInstall->isEnabled() || common->cbAfterInstall->isEnabled() || !common->cbCheck->isEnabled())
                 failure = QStringLiteral("install hooks not greyed");
         }
-        if (editor->width() > 1366 || editor->height() > 740)
-            failure = QStringLiteral("too large: %1x%2").arg(editor->width()).arg(editor->height());
+        // On a 1366x768 screen, title bar included, also when scaled (QT_SCALE_FACTOR=1.5).
+        const qreal scale = editor->devicePixelRatioF();
+        if (editor->width() * scale > 1366 || (editor->height() + 32) * scale > 768)
+            failure = QStringLiteral("too large: %1x%2 at %3").arg(editor->width()).arg(editor->height()).arg(scale);
         for (int page = 0; page < editor->PageControl2->count(); ++page) {
             editor->PageControl2->setCurrentIndex(page);
             editor->grab().save(screenshotDir() + QStringLiteral("/%1-%2.png").arg(name).arg(page));
