@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -171,6 +172,7 @@ TfrmBaseRunActionEdit::TfrmBaseRunActionEdit(QWidget *AParent, bool AUninstall)
     edtFilename = Lookup(QStringLiteral("edtFilename"));
     edtWorkingDir = Lookup(QStringLiteral("edtWorkingDir"));
     edtRunOnceID = Field(QStringLiteral("edtRunOnceID"));
+    edtFilename->setMinimumWidth(edtFilename->fontMetrics().averageCharWidth() * 40);
     // Install entries have no run-once ID; the field stays so a loaded value is kept.
     if (!AUninstall) {
         edtRunOnceID->setEnabled(false);
@@ -189,7 +191,15 @@ TfrmBaseRunActionEdit::TfrmBaseRunActionEdit(QWidget *AParent, bool AUninstall)
     QStringList pages;
     for (const char *page : CRunPages)
         pages.append(QString::fromUtf8(page));
-    AddFlagGroup(TabSheet4, trAction(QT_TRANSLATE_NOOP("TfrmBaseEdit", "标志")), flags, pages);
+    QGroupBox *flagGroup = AddFlagGroup(TabSheet4, trAction(QT_TRANSLATE_NOOP("TfrmBaseEdit", "标志")), flags, pages);
+    // Side by side: stacked, the page is too tall for a 768-pixel screen at 150 %.
+    auto *pageLayout = static_cast<QBoxLayout *>(TabSheet4->layout());
+    pageLayout->removeWidget(group);
+    pageLayout->removeWidget(flagGroup);
+    auto *columns = new QHBoxLayout;
+    columns->addWidget(group, 1);
+    columns->addWidget(flagGroup, 0, Qt::AlignTop);
+    pageLayout->insertLayout(0, columns);
     for (const TRunFlag &flag : CRunFlags) {
         QCheckBox *box = FlagBox(QString::fromUtf8(flag.Def.ObjectName));
         // Disabled boxes still load and write their state.
@@ -216,6 +226,9 @@ QString TfrmBaseRunActionEdit::SelectedFlagsText() const
 void TfrmBaseRunActionEdit::cbPostInstallClick()
 {
     lblSelectedFlags->setText(SelectedFlagsText());
+    // The fixed-size dialog asks no wrapped label for its height; give it the lines it needs.
+    if (lblSelectedFlags->isVisible())
+        lblSelectedFlags->setMinimumHeight(lblSelectedFlags->heightForWidth(lblSelectedFlags->width()));
 }
 
 void TfrmBaseRunActionEdit::DoShow()
@@ -342,6 +355,8 @@ TfrmBaseCompileAction::TfrmBaseCompileAction(QWidget *AParent, const QString &AM
     AddFieldGroup(tabFlags, QString(), CCompileFields);
     AddFlagGroup(tabFlags, QString(), CCompileFlags);
     edtFilename = Field(QStringLiteral("edtFilename"));
+    // Program paths are long; the form has nothing else to give it its width.
+    edtFilename->setMinimumWidth(edtFilename->fontMetrics().averageCharWidth() * 48);
 }
 
 TInnoScriptBaseCompileActions *TfrmBaseCompileAction::CompileActions() const

@@ -529,6 +529,17 @@ void TestActionEditors::screenshots()
                      qPrintable(QStringLiteral("%1x%2").arg(editor->width()).arg(editor->height())));
             const QString base = QStringLiteral("%1/actions-%2-%3-x%4").arg(dir, e.Name, caseName, scale);
             QVERIFY(editor->grab().save(base + QStringLiteral(".png")));
+            if (e.Kind == InstallRun && caseName == QLatin1String("new")) {
+                // Every flag ticked: the summary wraps and still fits.
+                for (QCheckBox *box : editor->findChildren<QCheckBox *>())
+                    if (box->objectName().startsWith(QLatin1String("cb")))
+                        box->setChecked(true);
+                auto *summary = editor->findChild<QLabel *>(QStringLiteral("lblSelectedFlags"));
+                QTRY_COMPARE(summary->visibleRegion().boundingRect().height(), summary->height());
+                QVERIFY(summary->height() > summary->fontMetrics().lineSpacing() * 3);
+                QVERIFY(editor->width() * factor <= 1366 && editor->height() * factor <= 768);
+                QVERIFY(editor->grab().save(base + QStringLiteral("-allflags.png")));
+            }
             if (caseName == QLatin1String("several")) {
                 for (int page = 1; page < editor->PageControl2->count(); ++page) {
                     editor->PageControl2->setCurrentIndex(page);
