@@ -216,6 +216,8 @@ void OrderTabsIn(QWidget *AGroup)
 // screen at 150 % scaling.
 void SideBySide(QWidget *APage, QWidget *ALeft, QWidget *ARight)
 {
+    // Room for a typical path in the left group's fields.
+    ALeft->setMinimumWidth(ALeft->fontMetrics().averageCharWidth() * 52);
     auto *layout = static_cast<QVBoxLayout *>(APage->layout());
     layout->removeWidget(ALeft);
     layout->removeWidget(ARight);
@@ -331,6 +333,7 @@ TfrmDirectoryEdit::TfrmDirectoryEdit(QWidget *AParent)
         ->addRow(trEdit(QT_TRANSLATE_NOOP("TfrmBaseEdit", "标志:")), NewSummaryLabel(dir, lblSelectedFlags));
     QGroupBox *flags = AddFlagGroup(page, trEdit(QT_TRANSLATE_NOOP("TfrmBaseEdit", "标志/属性")), CDirFlagDefs);
     OrderTabsIn(flags);
+    SideBySide(page, dir, flags);
     for (const TFlagDef &def : CDirFlagDefs) {
         QCheckBox *box = FlagBox(QString::fromUtf8(def.ObjectName));
         connect(box, &QCheckBox::clicked, this, [this, box] { FlagClicked(box); });

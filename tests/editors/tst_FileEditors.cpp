@@ -119,13 +119,16 @@ void typeText(QWidget *AWidget, const QString &AText)
 //   "name=text"   replaces the field's text by typing
 //   "pick:name=x" picks x from the field's drop-down menu
 //   "name"        clicks the check box
+//   "!name"       checks that the box is disabled
 void runSteps(TfrmBaseEdit *AEditor, const QStringList &ASteps)
 {
     for (const QString &step : ASteps) {
         const qsizetype eq = step.indexOf(QLatin1Char('='));
         const QString name = step.left(eq);
         const QString text = eq < 0 ? QString() : step.mid(eq + 1);
-        if (eq < 0) {
+        if (name.startsWith(QLatin1Char('!'))) {
+            QVERIFY2(!AEditor->FlagBox(name.mid(1))->isEnabled(), qPrintable(name));
+        } else if (eq < 0) {
             QCheckBox *box = AEditor->FlagBox(name);
             QVERIFY2(box, qPrintable(name));
             reveal(box);
@@ -365,7 +368,7 @@ void TestFileEditors::fileEditorWrites_data()
         << QStringList{"Source: a; DestDir: {app}; Flags: comparetimestamp recursesubdirs; "};
     QTest::newRow("new, every own parameter in write order")
         << QList<int>{}
-        << QStringList{"edtTasks=desktop", "edtExcludes=*.bak", "pick:edtPermissions=users-modify",
+        << QStringList{"!cbFontIsntTrueType", "edtTasks=desktop", "edtExcludes=*.bak", "pick:edtPermissions=users-modify",
                        "cbFontIsntTrueType", "cbHidden", "cbReadOnly", "edtFontInstall=字体 一", "edtDestName=字体.ttf",
                        "pick:edtDestDir={fonts}", "edtSource=源\\字体.ttf", "cbFontIsntTrueType"}
         << "FontIsntTrueType"
@@ -378,7 +381,7 @@ void TestFileEditors::fileEditorWrites_data()
         << QList<int>{0} << QStringList{"cbRecurseSubDirs"} << "IgnoreVersion"
         << QStringList{"Source: \"C:\\My Files\\a.exe\"; DestDir: {app}; Flags: ignoreversion; Attribs: readonly; "};
     QTest::newRow("cleared font keeps its flag")
-        << QList<int>{2} << QStringList{"edtFontInstall="} << "OnlyIfDoesntExist, FontIsntTrueType"
+        << QList<int>{2} << QStringList{"edtFontInstall=", "!cbFontIsntTrueType"} << "OnlyIfDoesntExist, FontIsntTrueType"
         << QStringList{"Source: fonts\\x.ttf; DestDir: {fonts}; Flags: fontisnttruetype onlyifdoesntexist; "};
     QTest::newRow("several untouched")
         << QList<int>{0, 1, 2} << QStringList{} << ""
@@ -567,6 +570,15 @@ void TestFileEditors::screenshots()
     const qreal scale = qApp->devicePixelRatio();
     const QString suffix = scale > 1 ? QStringLiteral("-x%1").arg(scale) : QString();
     QList<TInnoSectionListItem *> fresh;   // the new entries, ours to free
+    // Every visible caption gets at least the room it asks for.
+    auto captionsFit = [](const QWidget *AArea) {
+        for (const QAbstractButton *button : AArea->findChildren<QAbstractButton *>())
+            if (button->isVisible() && !button->text().isEmpty())
+                QVERIFY2(button->width() >= button->minimumSizeHint().width(), qPrintable(button->text()));
+        for (const QLabel *label : AArea->findChildren<QLabel *>())
+            if (label->isVisible() && !label->wordWrap())
+                QVERIFY2(label->width() >= label->minimumSizeHint().width(), qPrintable(label->text()));
+    };
     auto shoot = [&](TfrmBaseEdit &AEditor, QList<TInnoSectionListItem *> AList, const QString &AName) {
         const bool isNew = AList.isEmpty();
         AEditor.Initialize(AList);
@@ -582,13 +594,18 @@ void TestFileEditors::screenshots()
             if (page < 2 || AName.endsWith(QLatin1String("one")))
                 QVERIFY(shot.save(QStringLiteral("%1/%2-%3%4.png").arg(dir, AName).arg(page).arg(suffix)));
             const QWidget *current = AEditor.PageControl2->currentWidget();
-            const auto captions = current->findChildren<QAbstractButton *>() ;
-            for (const QAbstractButton *button : captions)
-                if (button->isVisible() && !button->text().isEmpty())
-                    QVERIFY2(button->width() >= button->minimumSizeHint().width(), qPrintable(button->text()));
-            for (const QLabel *label : current->findChildren<QLabel *>())
-                if (label->isVisible() && !label->wordWrap())
-                    QVERIFY2(label->width() >= label->minimumSizeHint().width(), qPrintable(label->text()));
+            captionsFit(current);
+            // Every page of the flag boxes (checked on each shot; saved once).
+            for (QTabWidget *flagPages : current->findChildren<QTabWidget *>()) {
+                for (int sub = 1; sub < flagPages->count(); ++sub) {
+                    flagPages->setCurrentIndex(sub);
+                    captionsFit(flagPages->currentWidget());
+                    if (page == 0 && AName.endsWith(QLatin1String("one")))
+                        QVERIFY(AEditor.grab().save(
+                            QStringLiteral("%1/%2-0-flags%3%4.png").arg(dir, AName).arg(sub).arg(suffix)));
+                }
+                flagPages->setCurrentIndex(0);
+            }
         }
         AEditor.reject();
     };
