@@ -8,9 +8,22 @@
 #include "InnoScript.h"
 #include "MainServices.h"
 
+// Stands in as the main window for as long as it lives, holding AScript unmodified.
 class TFakeServices : public IMainServices
 {
 public:
+    explicit TFakeServices(const char *AScript)
+    {
+        Document.SetText(QString::fromUtf8(AScript));
+        Document.SetChanged(false);
+        SetMainServices(this);
+    }
+    ~TFakeServices() override
+    {
+        if (MainServices() == this)
+            SetMainServices(nullptr);
+    }
+
     TInnoScript Document;
     QStringList CheckFunctions{QStringLiteral("IsAdmin")};
     QStringList Procedures{QStringLiteral("BeforeCopy")};

@@ -97,15 +97,11 @@ void TestMessageEditors::initTestCase()
 
 void TestMessageEditors::init()
 {
-    FServices = std::make_unique<TFakeServices>();
-    FServices->Document.SetText(QString::fromUtf8(CScript));
-    FServices->Document.SetChanged(false);
-    SetMainServices(FServices.get());
+    FServices = std::make_unique<TFakeServices>(CScript);
 }
 
 void TestMessageEditors::cleanup()
 {
-    SetMainServices(nullptr);
     FServices.reset();
 }
 

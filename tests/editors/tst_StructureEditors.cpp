@@ -152,15 +152,11 @@ private:
 
 void TestStructureEditors::init()
 {
-    FServices = std::make_unique<TFakeServices>();
-    FServices->Document.SetText(QString::fromUtf8(CScript));
-    FServices->Document.SetChanged(false);
-    SetMainServices(FServices.get());
+    FServices = std::make_unique<TFakeServices>(CScript);
 }
 
 void TestStructureEditors::cleanup()
 {
-    SetMainServices(nullptr);
     FServices.reset();
 }
 
