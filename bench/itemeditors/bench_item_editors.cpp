@@ -35,6 +35,8 @@ double OpenMs(QWidget *AParent, TInnoSectionList *AList, int ACount, std::pair<d
     if (AParts)
         *AParts = {built, ms - built};
     editor.reject();
+    if (ACount == 0)
+        qDeleteAll(entries);   // the new entry is the caller's
     return ms;
 }
 

@@ -121,6 +121,20 @@ void clickBox(TfrmBaseEdit *AEditor, const QString &AName)
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
 }
 
+// The editor shown on AList, with the keys typed and the boxes clicked.
+std::unique_ptr<TfrmBaseEdit> openEditor(const QString &AKind, TEditorEntries &AList, const QStringList &ATyped = {},
+                                         const QStringList &AClicked = {})
+{
+    std::unique_ptr<TfrmBaseEdit> editor = makeEditor(AKind);
+    editor->Initialize(AList);
+    editor->show();
+    for (const QString &t : ATyped)
+        typeInto(editor.get(), t);
+    for (const QString &c : AClicked)
+        clickBox(editor.get(), c);
+    return editor;
+}
+
 QString stateText(Qt::CheckState AState)
 {
     return AState == Qt::Checked ? QStringLiteral("ticked") : AState == Qt::Unchecked ? QStringLiteral("clear")
@@ -262,13 +276,7 @@ void TestItemEditors::newEntryLine()
     TEditorEntries list;
     const QString before = FServices->Document.Text();
     {
-        std::unique_ptr<TfrmBaseEdit> editor = makeEditor(kind);
-        editor->Initialize(list);
-        editor->show();
-        for (const QString &t : typed)
-            typeInto(editor.get(), t);
-        for (const QString &c : clicked)
-            clickBox(editor.get(), c);
+        std::unique_ptr<TfrmBaseEdit> editor = openEditor(kind, list, typed, clicked);
         QTest::mouseClick(editor->Button2, Qt::LeftButton);
         QCOMPARE(GShownErrors, QStringList());
         QCOMPARE(editor->result(), int(QDialog::Accepted));
@@ -365,9 +373,7 @@ void TestItemEditors::editExisting()
         QVERIFY2(expected.contains(pair.section(QLatin1Char('|'), 0, 0)), qPrintable(pair));
         expected.replace(pair.section(QLatin1Char('|'), 0, 0), pair.section(QLatin1Char('|'), 1));
     }
-    std::unique_ptr<TfrmBaseEdit> editor = makeEditor(kind);
-    editor->Initialize(list);
-    editor->show();
+    std::unique_ptr<TfrmBaseEdit> editor = openEditor(kind, list);
     for (const QString &s : shown) {
         const QString name = s.section(QLatin1Char('='), 0, 0);
         const QString value = s.section(QLatin1Char('='), 1);
@@ -420,11 +426,7 @@ void TestItemEditors::validation()
     QFETCH(QString, message);
     TEditorEntries list = indexes.isEmpty() ? TEditorEntries() : entries(kind, indexes);
     const QString before = FServices->Document.Text();
-    std::unique_ptr<TfrmBaseEdit> editor = makeEditor(kind);
-    editor->Initialize(list);
-    editor->show();
-    for (const QString &t : typed)
-        typeInto(editor.get(), t);
+    std::unique_ptr<TfrmBaseEdit> editor = openEditor(kind, list, typed);
     QTest::mouseClick(editor->Button2, Qt::LeftButton);
     QCOMPARE(GShownErrors, QStringList{message});
     QVERIFY(editor->isVisible());
@@ -526,9 +528,7 @@ void TestItemEditors::formsAndVersionMenus()
     };
     for (const TForm &form : forms) {
         TEditorEntries list;
-        std::unique_ptr<TfrmBaseEdit> editor = makeEditor(form.Kind);
-        editor->Initialize(list);
-        editor->show();
+        std::unique_ptr<TfrmBaseEdit> editor = openEditor(form.Kind, list);
         QCOMPARE(editor->windowTitle(), form.Caption);
         QCOMPARE(editor->lblMainTitle->text(), form.Title);
         QCOMPARE(editor->PageControl2->tabText(0), QStringLiteral("详细信息"));
@@ -605,9 +605,7 @@ void TestItemEditors::layoutFitsAndScreenshots()
     for (const QString &kind : {QStringLiteral("icon"), QStringLiteral("ini"), QStringLiteral("registry")}) {
         for (int s = 0; s < selections.size(); ++s) {
             TEditorEntries list = selections[s].isEmpty() ? TEditorEntries() : entries(kind, selections[s]);
-            std::unique_ptr<TfrmBaseEdit> editor = makeEditor(kind);
-            editor->Initialize(list);
-            editor->show();
+            std::unique_ptr<TfrmBaseEdit> editor = openEditor(kind, list);
             const QSize physical = editor->frameSize() * editor->devicePixelRatio();
             QVERIFY2(physical.width() <= 1366 && physical.height() <= 768,
                      qPrintable(QStringLiteral("%1: %2x%3").arg(kind).arg(physical.width()).arg(physical.height())));
