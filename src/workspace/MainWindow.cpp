@@ -88,6 +88,7 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
     ConnectDocumentCommands();
     ConnectTextCommands();
     ConnectBuildCommands();
+    ConnectUpdateCommands();
     ConnectPreferencesCommands();
     FUpdating = 0;
 

@@ -218,6 +218,10 @@ public:
     // The preferences' compiler folder with a trailing separator.
     QString CompilerFolder() const;
 
+    // The update check (MainUpdate.cpp).
+    void ConnectUpdateCommands();
+    void CheckForUpdate();
+
     // Preferences, sign tools and the script's encoding (MainPreferences.cpp).
     enum class TPreferencesApply { Everything, Editors, Nothing };
     void ConnectPreferencesCommands();
