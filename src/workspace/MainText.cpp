@@ -15,8 +15,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QMimeData>
 #include <QHash>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -365,10 +363,6 @@ void TfrmMain::ConnectTextCommands()
         };
     };
     const auto hasEditor = [this] { return ActiveSynEdit() != nullptr; };
-    const auto hasSelection = [this] {
-        QsciScintilla *editor = ActiveSynEdit();
-        return editor && editor->hasSelectedText();
-    };
     c.Bind(actUndo, onEditor([](QsciScintilla *AEditor) { AEditor->undo(); }), [this] {
         QsciScintilla *editor = ActiveSynEdit();
         return editor && editor->isUndoAvailable();
@@ -377,14 +371,7 @@ void TfrmMain::ConnectTextCommands()
         QsciScintilla *editor = ActiveSynEdit();
         return editor && editor->isRedoAvailable();
     });
-    // Entries on the list pages come with the clipboard commands of the lists.
-    c.Bind(actCut, onEditor([](QsciScintilla *AEditor) { AEditor->cut(); }), hasSelection);
-    c.Bind(actCopy, onEditor([](QsciScintilla *AEditor) { AEditor->copy(); }), hasSelection);
-    c.Bind(actPaste, onEditor([](QsciScintilla *AEditor) { AEditor->paste(); }), [this] {
-        const QMimeData *data = QApplication::clipboard()->mimeData();
-        return ActiveSynEdit() && data && data->hasText();
-    });
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmMain::UpdateClipboardActions);
+    // Cut, copy and paste act on the editor or the list: ConnectClipboardCommands.
 
     c.Bind(actFind, [this] { ShowSearchDialog(ActiveSynEdit(), false); }, hasEditor);
     c.Bind(actReplace, [this] { ShowSearchDialog(ActiveSynEdit(), true); }, hasEditor);

@@ -85,10 +85,14 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
     CreateStatusBar();
     ConnectWindowCommands();
     ConnectListCommands();
+    ConnectEditorCommands();
     ConnectDocumentCommands();
     ConnectTextCommands();
     ConnectBuildCommands();
     ConnectUpdateCommands();
+    ConnectClipboardCommands();
+    ConnectImportCommands();
+    ConnectExpertCommands();
     ConnectPreferencesCommands();
     FUpdating = 0;
 

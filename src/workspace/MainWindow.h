@@ -222,6 +222,29 @@ public:
     void ConnectUpdateCommands();
     void CheckForUpdate();
 
+    // Clipboard, drops, imports and code experts (MainClipboard.cpp, MainImports.cpp,
+    // MainExperts.cpp).
+    void ConnectClipboardCommands();
+    void ConnectImportCommands();
+    void ConnectExpertCommands();
+    void CopySelection();
+    void CutSelection();
+    void PasteClipboard();
+    // Files and folders dropped on the Files list; answers whether anything was added
+    // (nothing when a folder walk was cancelled).
+    bool dropFilesDrop(const QStringList &APaths);
+    // .reg files dropped on the Registry list or the script editor; false when one could not be read.
+    bool dropRegDrop(const QStringList &AFiles);
+    void InsertFiles();
+    void ImportIniFromFile();
+    void CreateInternetShortcutEntries();
+    void ConvertSelectedSources(bool AAbsolute);
+    void VerifySourceFiles();
+    void RunMsgBoxExpert();
+    // Types AText into AEditor visibly (line breaks are CRs; each new line is indented like
+    // the one above); afterwards the span from the first "<" to the next ">" is selected.
+    void TypeText(QsciScintilla *AEditor, const QString &AText);
+
     // Preferences, sign tools and the script's encoding (MainPreferences.cpp).
     enum class TPreferencesApply { Everything, Editors, Nothing };
     void ConnectPreferencesCommands();
@@ -257,6 +280,9 @@ private:
     // Each room binds its own commands, with their enabled states beside them.
     void ConnectWindowCommands();
     void ConnectListCommands();
+    void ConnectEditorCommands();
+    // Shows a new-entry editor and adds what it made to the document on OK.
+    void AddNewEntries(TListPage *APage, int (*AShow)(QWidget *, QList<TInnoSectionListItem *> &));
     void MoveSelected(TEntryListView *AList, bool AUp);
     void ConnectDocumentCommands();
     void ConnectBuildCommands();

@@ -1,0 +1,222 @@
+// Cut, copy and paste of entries through the system clipboard in the real window: the
+// entry lines travel as text, a paste takes only the lines its page recognises, and
+// whatever else the clipboard holds changes nothing.
+#include "TestWindow.h"
+
+#include "EntryListView.h"
+#include "InnoSectionEntries.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QMimeData>
+#include <QtTest>
+
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+
+// The window's own destructor frees the document before its base class hides the lists,
+// which then read rows of the freed document: hidden first, the lists ask nothing.
+struct TWindow : TTestWindow
+{
+    using TTestWindow::TTestWindow;
+    ~TWindow() { Main->hide(); }
+};
+
+QStringList Body(TInnoScript *AScript, const QString &ASection)
+{
+    QStringList body;
+    AScript->SectionStrings(ASection, body);
+    body.removeIf([](const QString &ALine) { return ALine.trimmed().isEmpty(); });
+    for (QString &line : body)
+        line = line.trimmed();
+    return body;
+}
+
+void ShowScript(TWindow &AWindow, const QString &AText, TPageId APage)
+{
+    AWindow.Main->SelectPage(TPageId::Script);
+    AWindow.Main->SynEditInno()->setText(AText);
+    AWindow.Main->SelectPage(APage);
+    QCoreApplication::processEvents();
+}
+
+void Trigger(TWindow &AWindow, TCommandId AId)
+{
+    AWindow.Main->UpdateActionStates();
+    QAction *action = AWindow.Main->Action(AId);
+    QVERIFY2(action->isEnabled(), CommandDef(AId).Name);
+    action->trigger();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestMainClipboard : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void copiedEntriesPasteIntoAnotherScript();
+    void pasteTakesWhatThePageRecognises_data();
+    void pasteTakesWhatThePageRecognises();
+    void cutThenPasteMovesToTheEndAndUndoesInOneStep();
+    void copiedEntriesPasteIntoTheEditorAsLines();
+};
+
+void TestMainClipboard::copiedEntriesPasteIntoAnotherScript()
+{
+    TWindow w;
+    ShowScript(w,
+               QStringLiteral("[Files]\r\nSource: a.txt; DestDir: {app}\r\nSource: \"b c.txt\"; DestDir: {app}\\doc; "
+                              "Flags: ignoreversion\r\n[Dirs]\r\nName: {app}\\data\r\n"),
+               TPageId::Files);
+    TEntryListView *list = w.Main->ListOfPage(TPageId::Files);
+    QCOMPARE(list->model()->rowCount(), 3);
+    // The directory row first, then the two files: copy them all, in row order.
+    list->selectAll();
+    Trigger(w, TCommandId::actCopy);
+    const QString copied = QApplication::clipboard()->text();
+    // Each line as the entry writes itself, closed by "; ", then CR LF.
+    QCOMPARE(copied, QStringLiteral("Name: {app}\\data; \r\nSource: a.txt; DestDir: {app}; \r\n"
+                                    "Source: \"b c.txt\"; DestDir: {app}\\doc; Flags: ignoreversion; \r\n"));
+
+    // Another script: each line goes into its own section, in the copied order.
+    ShowScript(w, QStringLiteral("[Setup]\r\nAppName=Other\r\n\r\n[Files]\r\nSource: z.txt; DestDir: {app}\r\n"),
+               TPageId::Files);
+    Trigger(w, TCommandId::actPaste);
+    TInnoScript *script = w.Main->SelectedScript();
+    QCOMPARE(Body(script, QStringLiteral("[files]")),
+             QStringList({"Source: z.txt; DestDir: {app}", "Source: a.txt; DestDir: {app};",
+                          "Source: \"b c.txt\"; DestDir: {app}\\doc; Flags: ignoreversion;"}));
+    QCOMPARE(Body(script, QStringLiteral("[dirs]")), QStringList{"Name: {app}\\data;"});
+    QCOMPARE(w.Main->ListOfPage(TPageId::Files)->model()->rowCount(), 4);
+    QVERIFY(script->Changed());
+}
+
+void TestMainClipboard::pasteTakesWhatThePageRecognises_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QByteArray>("mime");   // the clipboard's format; empty: plain text
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QStringList>("expected");   // the section's lines afterwards
+
+    const QString components = QStringLiteral("[Components]\r\nName: main; Description: Main\r\n");
+    QTest::newRow("delete wins over run")
+        << int(TPageId::InstallActions) << QByteArray() << "Type: files; Name: {app}\\x.log; Filename: y.exe"
+        << "[installdelete]" << QStringList{"Type: files; Name: {app}\\x.log; Filename: y.exe;"};
+    QTest::newRow("header, comments and blanks of another program")
+        << int(TPageId::Components) << QByteArray()
+        << "[Components]\r\n; a comment\r\n\r\nName: help; Description: Help\n// not this\rName: docs; Description: Docs"
+        << "[components]"
+        << QStringList{"Name: main; Description: Main", "Name: help; Description: Help;",
+                       "Name: docs; Description: Docs;"};
+    QTest::newRow("custom message unchanged")
+        << int(TPageId::CustomMessages) << QByteArray() << "english.WelcomeLabel1=Hi"
+        << "[custommessages]" << QStringList{"english.WelcomeLabel1=Hi"};
+    QTest::newRow("lines of another section") << int(TPageId::Icons) << QByteArray()
+                                              << "Source: a.txt; DestDir: {app}\r\nRoot: HKCU; Subkey: x"
+                                              << "[icons]" << QStringList{};
+    QTest::newRow("a .reg file's text") << int(TPageId::Registry) << QByteArray()
+                                        << "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\x]\r\n"
+                                           "\"a\"=\"b\"\r\n"
+                                        << "[registry]" << QStringList{};
+    QTest::newRow("binary only") << int(TPageId::Components) << QByteArray("application/octet-stream")
+                                 << QString::fromLatin1("Name: x\0\xff", 9) << "[components]"
+                                 << QStringList{"Name: main; Description: Main"};
+    QTest::newRow("binary as text") << int(TPageId::Tasks) << QByteArray()
+                                    << QString::fromLatin1("\x01\x02\0\xfe\r\n\x7f", 7) << "[tasks]" << QStringList{};
+    // Megabytes of text none of which is an entry line.
+    QTest::newRow("megabytes") << int(TPageId::Types) << QByteArray()
+                               << QString(QStringLiteral("lorem ipsum dolor ")).repeated(200000) << "[types]"
+                               << QStringList{};
+    QTest::newRow("script text on the script page's neighbour")
+        << int(TPageId::Components) << QByteArray() << components + "[Setup]\r\nAppName=x\r\n"
+        << "[components]" << QStringList{"Name: main; Description: Main", "Name: main; Description: Main;"};
+}
+
+void TestMainClipboard::pasteTakesWhatThePageRecognises()
+{
+    QFETCH(int, page);
+    QFETCH(QByteArray, mime);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, section);
+    QFETCH(QStringList, expected);
+
+    TWindow w;
+    ShowScript(w, QStringLiteral("[Setup]\r\nAppName=Test\r\n\r\n[Components]\r\nName: main; Description: Main\r\n"),
+               TPageId(page));
+    TInnoScript *script = w.Main->SelectedScript();
+    script->SetChanged(false);
+    const QString before = script->Text();
+    if (mime.isEmpty()) {
+        QApplication::clipboard()->setText(clipboard);
+    } else {
+        auto *data = new QMimeData;
+        data->setData(QString::fromLatin1(mime), clipboard.toLatin1());
+        QApplication::clipboard()->setMimeData(data);
+    }
+    QCoreApplication::processEvents();
+    w.Main->UpdateActionStates();
+    QAction *paste = w.Main->Action(TCommandId::actPaste);
+    // Without text the command is off; triggered anyway it does nothing.
+    QCOMPARE(paste->isEnabled(), mime.isEmpty());
+    w.Main->PasteClipboard();
+    QCOMPARE(Body(script, section), expected);
+    if (expected.isEmpty() || !mime.isEmpty()) {
+        QCOMPARE(script->Text(), before);
+        QVERIFY(!script->Changed());
+    }
+}
+
+void TestMainClipboard::cutThenPasteMovesToTheEndAndUndoesInOneStep()
+{
+    TWindow w;
+    ShowScript(w,
+               QStringLiteral("[Types]\r\nName: full; Description: Full\r\nName: compact; Description: Compact\r\n"
+                              "Name: custom; Description: Custom\r\n\r\n[Tasks]\r\nName: x; Description: X\r\n"),
+               TPageId::Types);
+    TEntryListView *list = w.Main->ListOfPage(TPageId::Types);
+    list->SetSelectedRows({0});
+    Trigger(w, TCommandId::actCut);
+    TInnoScript *script = w.Main->SelectedScript();
+    QCOMPARE(Body(script, QStringLiteral("[types]")).size(), 2);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Name: full; Description: Full; \r\n"));
+    Trigger(w, TCommandId::actPaste);
+    const QStringList moved = {"Name: compact; Description: Compact", "Name: custom; Description: Custom",
+                               "Name: full; Description: Full;"};
+    QCOMPARE(Body(script, QStringLiteral("[types]")), moved);
+    QCOMPARE(list->model()->rowCount(), 3);
+
+    // The script editor takes what the list page did as one step back.
+    w.Main->SelectPage(TPageId::Script);
+    QsciScintilla *editor = w.Main->SynEditInno();
+    QVERIFY(editor->text().contains(QStringLiteral("Name: custom; Description: Custom\r\nName: full")));
+    editor->undo();
+    QCOMPARE(Body(script, QStringLiteral("[types]")),
+             QStringList({"Name: full; Description: Full", "Name: compact; Description: Compact",
+                          "Name: custom; Description: Custom"}));
+}
+
+void TestMainClipboard::copiedEntriesPasteIntoTheEditorAsLines()
+{
+    TWindow w;
+    ShowScript(w, QStringLiteral("[Icons]\r\nName: a; Filename: A\r\nName: b; Filename: B\r\n\r\n[Code]\r\n"),
+               TPageId::Icons);
+    w.Main->ListOfPage(TPageId::Icons)->selectAll();
+    Trigger(w, TCommandId::actCopy);
+    // On a text page the same commands act on the editor's text.
+    w.Main->SelectPage(TPageId::Code);
+    QsciScintilla *code = w.Main->SynEditPascal();
+    code->setText(QString());
+    Trigger(w, TCommandId::actPaste);
+    QCOMPARE(code->text(), QStringLiteral("Name: a; Filename: A; \r\nName: b; Filename: B; \r\n"));
+    code->setSelection(0, 0, 0, 7);
+    Trigger(w, TCommandId::actCut);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Name: a"));
+    QVERIFY(code->text().startsWith(QStringLiteral("; Filename: A")));
+}
+
+QTEST_MAIN(TestMainClipboard)
+#include "tst_MainClipboard.moc"
