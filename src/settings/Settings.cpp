@@ -185,7 +185,8 @@ TfrmSettings::TfrmSettings(QWidget *AParent)
     ApplyEnabledStates();
     // Page Up/Down turn pages wherever the focus is, before a field uses the key.
     for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
+        if (!qobject_cast<QMenu *>(w))   // an open menu keeps its own paging keys
+            w->installEventFilter(this);
     resize(860, 600);
 }
 
