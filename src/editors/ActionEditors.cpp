@@ -135,11 +135,8 @@ void connectDestFiles(TfrmBaseEdit *AEditor, TSvLookupCombo *ACombo)
         TInnoScript *script = AEditor->Script();
         if (!script)
             return;
-        // Refreshing re-binds the [Files] entries, which marks the document; looking is no change.
-        const bool changed = script->Changed();
         QStringList names;
         script->ScriptFiles()->PopulateDestFiles(names);
-        script->SetChanged(changed);
         ACombo->SetItems(names);
     });
 }

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "ActionEditors.h"
+#include "EditorTestServices.h"
 #include "InnoScript.h"
 #include "LookupCombo.h"
 
@@ -44,17 +45,6 @@ const char CScript[] =
     "Name: C:\\tools\\sign.exe\n";
 
 const QString CFileNameRequired = QStringLiteral("请输入一个“文件名称”值");
-
-class TFakeServices : public IMainServices
-{
-public:
-    TInnoScript Document;
-    TInnoScript *Script() override { return &Document; }
-    TInnoPreferences *Preferences() override { return nullptr; }
-    void ListCheckFunctions(TNamedLineList &AList) override { AList.clear(); }
-    void ListCodeProcedures(TNamedLineList &AList) override { AList.clear(); }
-    QStringList ScriptDirNames() override { return {}; }
-};
 
 enum TEditorKind { InstallRun, UninstallRun, InstallDelete, UninstallDelete, PreCompile, PostCompile };
 
@@ -168,15 +158,11 @@ private:
 
 void TestActionEditors::init()
 {
-    FServices = std::make_unique<TFakeServices>();
-    FServices->Document.SetText(QString::fromUtf8(CScript));
-    FServices->Document.SetChanged(false);
-    SetMainServices(FServices.get());
+    FServices = std::make_unique<TFakeServices>(CScript);
 }
 
 void TestActionEditors::cleanup()
 {
-    SetMainServices(nullptr);
     FServices.reset();
 }
 
@@ -504,8 +490,7 @@ void TestActionEditors::screenshots()
     // Run once more with QT_SCALE_FACTOR=1.5 in the environment for the scaled set.
     const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
     const double factor = scale.toDouble() > 0 ? scale.toDouble() : 1.0;
-    const QString dir = QStringLiteral(SARVEL_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
+    const QString dir = screenshotDir();
     const struct
     {
         TEditorKind Kind;
