@@ -218,6 +218,11 @@ void SideBySide(QWidget *APage, QWidget *ALeft, QWidget *ARight)
 {
     // Room for a typical path in the left group's fields.
     ALeft->setMinimumWidth(ALeft->fontMetrics().averageCharWidth() * 52);
+    // The taller right group must not spread the left group's rows apart.
+    if (auto *form = qobject_cast<QFormLayout *>(ALeft->layout()))
+        for (int row = 0; row < form->rowCount(); ++row)
+            if (QLayoutItem *item = form->itemAt(row, QFormLayout::FieldRole); item && item->widget())
+                item->widget()->setSizePolicy(item->widget()->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     auto *layout = static_cast<QVBoxLayout *>(APage->layout());
     layout->removeWidget(ALeft);
     layout->removeWidget(ARight);
