@@ -97,11 +97,7 @@ TUpdateCheck::TOutcome TUpdateCheck::Run()
         return TOutcome::Refused;
     }
 
-    QUrl history(FPreferences.WebSite().trimmed());
-    QString path = history.path();
-    if (path.endsWith(u'/'))
-        path.chop(1);
-    history.setPath(path + QStringLiteral("/history.html"));
+    const QUrl history = Update::siteAddress(FPreferences.WebSite(), QStringLiteral("/history.html"));
     if (FHost.AskUpdate(FOptions.RunningVersion, info.Version, history) != 1)
         return TOutcome::Declined;
     if (!FHost.QuerySaveChanges())

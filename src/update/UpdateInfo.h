@@ -16,6 +16,9 @@ struct TUpdateInfo
 
 namespace Update {
 
+// A page of the web site: AWebSite's path followed by APath ("/history.html").
+QUrl siteAddress(const QString &AWebSite, const QString &APath);
+
 // The version request's address: the web site's "/download/version.php" with
 // the query "version=" + AVersionText. The site must be an https:// address;
 // otherwise an invalid address and *AError.

@@ -25,7 +25,7 @@ struct TRecordingHost
     QStringList Messages; // information and errors, in order
     int AskAnswer = 1;
     bool SaveAnswer = true;
-    QStringList Asked;    // "current|latest" of each update question
+    QStringList Asked;    // "current|latest|history page" of each update question
     QString Started;
     QByteArray StartedBytes;
     bool Closed = false;
@@ -37,8 +37,8 @@ struct TRecordingHost
         host.Error = [this](const QString &AText) { Messages << AText; };
         host.QuerySaveChanges = [this] { return SaveAnswer; };
         host.CloseWindow = [this] { Closed = true; };
-        host.AskUpdate = [this](const QString &ACurrent, const QString &ALatest, const QUrl &) {
-            Asked << ACurrent + u'|' + ALatest;
+        host.AskUpdate = [this](const QString &ACurrent, const QString &ALatest, const QUrl &AHistory) {
+            Asked << ACurrent + u'|' + ALatest + u'|' + AHistory.toString();
             return AskAnswer;
         };
         host.StartPackage = [this](const QString &AFile) {
@@ -210,7 +210,7 @@ void TestUpdateCheck::run()
     const bool downloaded = outcome == TOutcome::Started || outcome == TOutcome::VerifyFailed || outcome == TOutcome::DownloadFailed;
     QCOMPARE(FServer.Requests.size(), downloaded ? 2 : 1);
     if (downloaded || outcome >= TOutcome::Declined)
-        QCOMPARE(host.Asked, QStringList{QStringLiteral("1.0.0.0040|1.1.0.41")});
+        QCOMPARE(host.Asked, QStringList{QStringLiteral("1.0.0.0040|1.1.0.41|") + FServer.Url(QStringLiteral("/history.html"))});
     // Nothing unverified is started or left behind.
     QCOMPARE(host.Closed, outcome == TOutcome::Started);
     if (outcome == TOutcome::Started) {
