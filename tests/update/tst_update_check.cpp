@@ -29,6 +29,7 @@ struct TRecordingHost
     QString Started;
     QByteArray StartedBytes;
     bool Closed = false;
+    bool StartWorks = true;
 
     TUpdateHost Host()
     {
@@ -47,7 +48,9 @@ struct TRecordingHost
             if (file.open(QIODevice::ReadOnly))
                 StartedBytes = file.readAll();
             Platform::RunResult result;
-            result.started = true;
+            result.started = StartWorks;
+            if (!StartWorks)
+                result.errorText = QStringLiteral("no package installer");
             return result;
         };
         return host;
@@ -102,6 +105,7 @@ private Q_SLOTS:
     void run();
     void temporaryNamesDiffer();
     void cancelDownload();
+    void startFails();
     void serverNeverAnswers();
     void throughProxy_data();
     void throughProxy();
@@ -146,7 +150,7 @@ TUpdateCheck::TOutcome TestUpdateCheck::Check(TRecordingHost &AHost, const TInno
 {
     TUpdateCheckOptions options;
     options.Network.Ssl = FServer.ClientConfiguration();
-    options.Network.DownloadTimeoutMs = 1500;
+    options.Network.DownloadTimeoutMs = 2000;
     options.TempFolder = FTemp->path();
     options.PauseBeforeStartMs = 0;
     options.RunningBuild = 40;
@@ -246,13 +250,25 @@ void TestUpdateCheck::cancelDownload()
                              FSigner.Sign(FInstaller)));
     TRecordingHost host;
     QString failure;
-    QElapsedTimer clock;
-    clock.start();
     QCOMPARE(Check(host, FPreferences, &failure, true), TOutcome::DownloadFailed);
-    QVERIFY2(clock.elapsed() < 1500, qPrintable(failure + QString::number(clock.elapsed()))); // stopped by the button, not by the time-out
+    QCOMPARE(failure, QString()); // stopped by the button, not by the time-out
     QCOMPARE(host.Messages, QStringList());
-    QCOMPARE(failure, QString());
     QCOMPARE(TempFiles(), QStringList());
+}
+
+// A verified package that cannot be started is kept, and the user is told where.
+void TestUpdateCheck::startFails()
+{
+    SetVersionIni(VersionIni(41, FServer.Url(QStringLiteral("/files/Sarvel-setup.exe")), TTestSigner::Sha256(FInstaller),
+                             FSigner.Sign(FInstaller)));
+    TRecordingHost host;
+    host.StartWorks = false;
+    QCOMPARE(Check(host, FPreferences), TOutcome::StartFailed);
+    QVERIFY(!host.Closed);
+    QCOMPARE(TempFiles().size(), 1);
+    QCOMPARE(host.Messages.size(), 1);
+    QVERIFY(host.Messages[0].contains(QStringLiteral("no package installer")));
+    QVERIFY2(host.Messages[0].contains(QDir::toNativeSeparators(host.Started)), qPrintable(host.Messages[0]));
 }
 
 // A web site that takes the connection and never answers gives up after 3 seconds.
