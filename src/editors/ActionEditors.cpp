@@ -161,8 +161,9 @@ TfrmBaseRunActionEdit::TfrmBaseRunActionEdit(QWidget *AParent, bool AUninstall)
     std::array<TEditFieldDef, std::size(CRunFields)> fields;
     std::copy(std::begin(CRunFields), std::end(CRunFields), fields.begin());
     // Uninstalling has no setup folder to pick from: the constants menu serves instead.
-    if (AUninstall)
-        fields[2].Kind = TFieldKind::DirLookup;
+    for (TEditFieldDef &def : fields)
+        if (AUninstall && qstrcmp(def.ObjectName, "edtWorkingDir") == 0)
+            def.Kind = TFieldKind::DirLookup;
     QGroupBox *group = AddFieldGroup(TabSheet4, trAction(QT_TRANSLATE_NOOP("TfrmBaseEdit", "运行操作")), fields);
     QFormLayout *form = formOf(group);
     arrangeRows(form, CRunFieldDisplayOrder);
