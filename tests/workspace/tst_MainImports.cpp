@@ -1,0 +1,528 @@
+// Imports and conversions in the real window: drops of files, folders and .reg files,
+// the insert, INI, shortcut, path and verification commands, and the MsgBox expert
+// typing into the code editor.
+#include "TestWindow.h"
+
+#include "EntryListView.h"
+#include "InnoSectionEntries.h"
+#include "TestData.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+
+// The window's own destructor frees the document before its base class hides the lists,
+// which then read rows of the freed document: hidden first, the lists ask nothing.
+struct TWindow : TTestWindow
+{
+    using TTestWindow::TTestWindow;
+    ~TWindow() { Main->hide(); }
+};
+
+QStringList Body(TInnoScript *AScript, const QString &ASection)
+{
+    QStringList body;
+    AScript->SectionStrings(ASection, body);
+    body.removeIf([](const QString &ALine) { return ALine.trimmed().isEmpty(); });
+    for (QString &line : body)
+        line = line.trimmed();
+    return body;
+}
+
+void ShowScript(TWindow &AWindow, const QString &AText, TPageId APage)
+{
+    AWindow.Main->SelectPage(TPageId::Script);
+    AWindow.Main->SynEditInno()->setText(AText);
+    AWindow.Main->SelectPage(APage);
+    QCoreApplication::processEvents();
+}
+
+// A drag of local files over AWidget, then the drop; answers whether the drop was taken.
+bool DropFiles(QWidget *AWidget, const QStringList &APaths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &path : APaths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(AWidget, &enter);
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(AWidget, &drop);
+    // The import runs once the drop has returned.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return enter.isAccepted() && drop.isAccepted();
+}
+
+bool WriteFile(const QString &APath, const QByteArray &AData = QByteArray("x"))
+{
+    QDir().mkpath(QFileInfo(APath).absolutePath());
+    QFile f(APath);
+    return f.open(QIODevice::WriteOnly) && f.write(AData) == AData.size();
+}
+
+void Trigger(TWindow &AWindow, TCommandId AId)
+{
+    AWindow.Main->UpdateActionStates();
+    QAction *action = AWindow.Main->Action(AId);
+    QVERIFY2(action->isEnabled(), CommandDef(AId).Name);
+    action->trigger();
+    QCoreApplication::processEvents();
+}
+
+struct TRegValue
+{
+    QString Root, SubKey, Name, Type, Data;
+};
+
+QList<TRegValue> RegistryValues(TInnoScript *AScript)
+{
+    QList<TRegValue> values;
+    TInnoScriptRegistryEntries *list = AScript->RegistryEntries();
+    list->Refresh();
+    for (int i = 0; i < list->Count(); ++i) {
+        const TInnoScriptRegistryEntry *e = list->Items(i);
+        values.append({e->Root(), e->SubKey(), e->ValueName(), e->ValueType(), e->ValueData()});
+    }
+    return values;
+}
+
+QString ScreenshotPath(const QString &AName)
+{
+    const QString dir = QStringLiteral(SARVEL_BINARY_DIR) + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    return dir + u'/' + AName;
+}
+
+} // namespace
+
+class TestMainImports : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void folderDropOnFilesList_data();
+    void folderDropOnFilesList();
+    void cancelledWalkAddsNothing();
+    void regDrops_data();
+    void regDrops();
+    void malformedRegSaysWhatItSkipped();
+    void insertFilesAndIni();
+    void shortcuts();
+    void relativePathsSettingFollowsTheDocument();
+    void convertSources();
+    void verifyFiles();
+    void msgBoxExpertTypesIndented();
+    void typeTextSelectsThePlaceholder();
+
+private:
+    QTemporaryDir FDir;
+    QString FApp;   // <tmp>/src/MyApp: a.txt, c.ini, doc/b.txt, doc/sub/d.txt
+};
+
+void TestMainImports::initTestCase()
+{
+    QVERIFY(FDir.isValid());
+    FApp = FDir.filePath(QStringLiteral("src/MyApp"));
+    for (const char *file : {"a.txt", "c.ini", "doc/b.txt", "doc/sub/d.txt"})
+        QVERIFY(WriteFile(FApp + u'/' + QLatin1String(file)));
+}
+
+void TestMainImports::folderDropOnFilesList_data()
+{
+    QTest::addColumn<bool>("subDirs");
+    QTest::addColumn<QString>("wildcard");
+    QTest::addColumn<QStringList>("dirs");
+    QTest::addColumn<QStringList>("files");   // Source|DestDir, the folder written "<app>"
+
+    QTest::newRow("all options") << true << "*.*"
+                                 << QStringList{"{app}\\MyApp", "{app}\\MyApp\\doc", "{app}\\MyApp\\doc\\sub"}
+                                 << QStringList{"<app>/a.txt|{app}\\MyApp\\", "<app>/c.ini|{app}\\MyApp\\",
+                                                "<app>/doc/b.txt|{app}\\MyApp\\doc\\",
+                                                "<app>/doc/sub/d.txt|{app}\\MyApp\\doc\\sub\\",
+                                                "<tmp>/loose.dat|{app}"};
+    QTest::newRow("no subfolders") << false << "*.*" << QStringList{"{app}\\MyApp"}
+                                   << QStringList{"<app>/a.txt|{app}\\MyApp\\", "<app>/c.ini|{app}\\MyApp\\",
+                                                  "<tmp>/loose.dat|{app}"};
+    QTest::newRow("two patterns") << false << "*.txt;*.INI" << QStringList{"{app}\\MyApp"}
+                                  << QStringList{"<app>/a.txt|{app}\\MyApp\\", "<app>/c.ini|{app}\\MyApp\\",
+                                                 "<tmp>/loose.dat|{app}"};
+    QTest::newRow("one pattern") << true << "*.ini"
+                                 << QStringList{"{app}\\MyApp", "{app}\\MyApp\\doc", "{app}\\MyApp\\doc\\sub"}
+                                 << QStringList{"<app>/c.ini|{app}\\MyApp\\", "<tmp>/loose.dat|{app}"};
+}
+
+void TestMainImports::folderDropOnFilesList()
+{
+    QFETCH(bool, subDirs);
+    QFETCH(QString, wildcard);
+    QFETCH(QStringList, dirs);
+    QFETCH(QStringList, files);
+
+    TWindow w;
+    const QString original = QStringLiteral("[Setup]\r\nAppName=Drop\r\n");
+    ShowScript(w, original, TPageId::Files);
+    QVERIFY(WriteFile(FDir.filePath(QStringLiteral("loose.dat"))));
+    QString caption;
+    OnNextDialog([&](QDialog *ADialog) {
+        caption = ADialog->windowTitle();
+        for (const char *name : {"cbAddDirs", "cbAddSubDirs", "cbAddFiles"})
+            QVERIFY(ADialog->findChild<QCheckBox *>(QLatin1String(name))->isChecked());
+        QCOMPARE(ADialog->findChild<QLineEdit *>(QStringLiteral("edtWildcard"))->text(), QStringLiteral("*.*"));
+        ADialog->findChild<QCheckBox *>(QStringLiteral("cbAddSubDirs"))->setChecked(subDirs);
+        ADialog->findChild<QLineEdit *>(QStringLiteral("edtWildcard"))->setText(wildcard);
+        ADialog->accept();
+    });
+    TEntryListView *list = w.Main->ListOfPage(TPageId::Files);
+    QVERIFY(DropFiles(list->viewport(), {FApp, FDir.filePath(QStringLiteral("loose.dat"))}));
+    QCOMPARE(caption, QStringLiteral("添加目录"));
+
+    TInnoScript *script = w.Main->SelectedScript();
+    script->RefreshFilesAndDirs();
+    QStringList gotDirs, gotFiles;
+    for (int i = 0; i < script->ScriptDirs()->Count(); ++i)
+        gotDirs << script->ScriptDirs()->Items(i)->Name();
+    for (int i = 0; i < script->ScriptFiles()->Count(); ++i) {
+        const TInnoScriptFile *f = script->ScriptFiles()->Items(i);
+        gotFiles << QString(f->Source()).replace(FApp, QStringLiteral("<app>")).replace(FDir.path(), QStringLiteral("<tmp>"))
+                        + u'|' + f->DestDir();
+    }
+    QCOMPARE(gotDirs, dirs);
+    QCOMPARE(gotFiles, files);
+    QCOMPARE(list->model()->rowCount(), int(dirs.size() + files.size()));
+
+    // The whole drop is one step back in the script editor.
+    w.Main->SelectPage(TPageId::Script);
+    w.Main->SynEditInno()->undo();
+    QCOMPARE(w.Main->SynEditInno()->text().trimmed(), original.trimmed());
+}
+
+void TestMainImports::cancelledWalkAddsNothing()
+{
+    TWindow w;
+    ShowScript(w, QStringLiteral("[Setup]\r\nAppName=Drop\r\n"), TPageId::Files);
+    w.Main->SelectedScript()->SetChanged(false);
+    const QString before = w.Main->SelectedScript()->Text();
+    // Cancelling the options dialog, then cancelling the walk's progress.
+    OnNextDialog([](QDialog *ADialog) { ADialog->reject(); });
+    QVERIFY(DropFiles(w.Main->ListOfPage(TPageId::Files)->viewport(), {FApp}));
+    QCOMPARE(w.Main->SelectedScript()->Text(), before);
+
+    OnNextDialog([](QDialog *ADialog) { ADialog->accept(); });
+    QTimer cancel;
+    cancel.setInterval(1);
+    connect(&cancel, &QTimer::timeout, [&w] {
+        if (auto *progress = w.Main->findChild<QProgressDialog *>(QStringLiteral("dlgImportProgress")))
+            progress->cancel();
+    });
+    cancel.start();
+    QVERIFY(!w.Main->dropFilesDrop({FDir.filePath(QStringLiteral("loose.dat")), FApp}));
+    QCOMPARE(w.Main->SelectedScript()->Text(), before);
+    QVERIFY(!w.Main->SelectedScript()->Changed());
+}
+
+void TestMainImports::regDrops_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("onEditor");
+    QTest::addColumn<QStringList>("values");   // Root|SubKey|Name|Type|Data
+
+    const QStringList unicode = {
+        "HKCU|Software\\Sarvel Test|名称|string|中文值", "HKCU|Software\\Sarvel Test|Size|dword|$00000010",
+        "HKCU|Software\\Sarvel Test|Expand|expandsz|%TEMP%\\a", "HKLM|SOFTWARE\\Sarvel||string|默认"};
+    const QStringList ansi = {"HKCU|Software\\Sarvel Test|名称|string|中文值",
+                              "HKCU|Software\\Sarvel Test|Path|string|C:\\Tools",
+                              "HKCU|Software\\Sarvel Test|Bin|binary|01 02 ff"};
+    QTest::newRow("utf-16 on the list") << "unicode-export.reg" << false << unicode;
+    QTest::newRow("utf-16 on the editor") << "unicode-export.reg" << true << unicode;
+    QTest::newRow("regedit4 ansi on the list") << "ansi-regedit4.reg" << false << ansi;
+    QTest::newRow("regedit4 ansi on the editor") << "ansi-regedit4.reg" << true << ansi;
+}
+
+void TestMainImports::regDrops()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, onEditor);
+    QFETCH(QStringList, values);
+
+    TWindow w;
+    const QString original = QStringLiteral("[Setup]\r\nAppName=Reg\r\n");
+    ShowScript(w, original, onEditor ? TPageId::Script : TPageId::Registry);
+    QWidget *target = onEditor ? w.Main->SynEditInno()->viewport() : w.Main->ListOfPage(TPageId::Registry)->viewport();
+    // Only .reg files are taken; another file is not an import here (the editor may
+    // still take the drop as text of its own).
+    const bool taken = DropFiles(target, {FDir.filePath(QStringLiteral("loose.dat"))});
+    QVERIFY(onEditor || !taken);
+    QCOMPARE(w.Main->SelectedScript()->Text().trimmed(), original.trimmed());
+
+    // A copy under an upper-case extension: the extension is compared ignoring case.
+    const QString copy = FDir.filePath(QStringLiteral("Export ") + QFileInfo(file).baseName() + QStringLiteral(".REG"));
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(TestData::fixture(QStringLiteral("imports/") + file), copy));
+    QVERIFY(DropFiles(target, {copy}));
+    QStringList got;
+    for (const TRegValue &v : RegistryValues(w.Main->SelectedScript()))
+        got << QStringList{v.Root, v.SubKey, v.Name, v.Type, v.Data}.join(u'|');
+    QCOMPARE(got, values);
+    QVERIFY(w.Prompts->Warnings.isEmpty());
+    QVERIFY(w.Prompts->Errors.isEmpty());
+
+    w.Main->SelectPage(TPageId::Script);
+    QsciScintilla *editor = w.Main->SynEditInno();
+    QVERIFY(editor->text().contains(QStringLiteral("[Registry]")));
+    editor->undo();
+    QCOMPARE(editor->text().trimmed(), original.trimmed());
+}
+
+void TestMainImports::malformedRegSaysWhatItSkipped()
+{
+    TWindow w;
+    ShowScript(w, QStringLiteral("[Setup]\r\nAppName=Reg\r\n"), TPageId::Registry);
+    QVERIFY(w.Main->dropRegDrop({TestData::fixture(QStringLiteral("imports/malformed.reg"))}));
+    QStringList got;
+    for (const TRegValue &v : RegistryValues(w.Main->SelectedScript()))
+        got << v.SubKey + u'|' + v.Name;
+    QCOMPARE(got, QStringList({"Software\\Good|Kept", "Later|Also"}));
+    QCOMPARE(w.Main->ListOfPage(TPageId::Registry)->model()->rowCount(), 2);
+    QCOMPARE(w.Prompts->Warnings.size(), 1);
+    const QString warning = w.Prompts->Warnings.first();
+    for (const char *line : {"this line is not a value", "[HKEY_CURRENT_USER\\Software\\Broken", "\"Lost\"=\"under a broken key\"",
+                             "\"Gone\"=-"})
+        QVERIFY2(warning.contains(QString::fromUtf8(line)), line);
+    QVERIFY(warning.contains(QStringLiteral("已导入 2 个注册表值")));
+
+    // A file that cannot be read is said; the entries of the files before it stay.
+    QVERIFY(!w.Main->dropRegDrop({TestData::fixture(QStringLiteral("imports/ansi-regedit4.reg")),
+                                  FDir.filePath(QStringLiteral("missing.reg"))}));
+    QCOMPARE(w.Prompts->Errors.size(), 1);
+    QCOMPARE(RegistryValues(w.Main->SelectedScript()).size(), 5);
+}
+
+void TestMainImports::insertFilesAndIni()
+{
+    TWindow w;
+    ShowScript(w, QStringLiteral("[Setup]\r\nAppName=Ins\r\n"), TPageId::Files);
+    OnNextDialog([this](QDialog *ADialog) {
+        auto *dialog = qobject_cast<QFileDialog *>(ADialog);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+        QCOMPARE(dialog->nameFilters().first(), QStringLiteral("Inno Setup 脚本 (*.iss)"));
+        dialog->setDirectory(FApp);
+        dialog->selectNameFilter(dialog->nameFilters().last());
+        dialog->selectFile(QStringLiteral("\"c.ini\" \"a.txt\""));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    Trigger(w, TCommandId::actInsertFiles);
+    QCOMPARE(Body(w.Main->SelectedScript(), QStringLiteral("[files]")).size(), 2);
+    for (const QString &line : Body(w.Main->SelectedScript(), QStringLiteral("[files]")))
+        QVERIFY2(line.contains(FApp) && line.contains(QStringLiteral("DestDir: {app}")), qPrintable(line));
+
+    const QString ini = FDir.filePath(QStringLiteral("app.ini"));
+    QVERIFY(WriteFile(ini, "[Main]\r\nColor=red\r\nSize=3\r\n"));
+    w.Main->SelectPage(TPageId::IniFiles);
+    w.Prompts->OpenNames << ini;
+    Trigger(w, TCommandId::actImportIni);
+    QCOMPARE(w.Main->ListOfPage(TPageId::IniFiles)->model()->rowCount(), 2);
+    // An unreadable choice is said, and nothing is added.
+    w.Prompts->OpenNames << FDir.filePath(QStringLiteral("none.ini"));
+    Trigger(w, TCommandId::actImportIni);
+    QCOMPARE(w.Prompts->Errors.size(), 1);
+    QCOMPARE(w.Main->ListOfPage(TPageId::IniFiles)->model()->rowCount(), 2);
+}
+
+void TestMainImports::shortcuts()
+{
+    TWindow w;
+    ShowScript(w, QStringLiteral("[Setup]\r\nAppVersion=1\r\n"), TPageId::Icons);
+    Trigger(w, TCommandId::actCreateUninstallIcon);
+    QCOMPARE(w.Prompts->Warnings,
+             QStringList{QStringLiteral("未能创建卸载图标...\r\n\r\n请在“Setup”脚本区段中指定“AppName”值。")});
+    QVERIFY(!w.Main->SelectedScript()->HasSection(QStringLiteral("[Icons]")));
+
+    ShowScript(w, QStringLiteral("[Setup]\r\nAppName=My Tool\r\n"), TPageId::Icons);
+    Trigger(w, TCommandId::actCreateUninstallIcon);
+    QCOMPARE(w.Prompts->Infos, QStringList{QStringLiteral("卸载图标已被成功创建。")});
+    QCOMPARE(Body(w.Main->SelectedScript(), QStringLiteral("[icons]")),
+             QStringList{"Name: \"{group}\\{cm:UninstallProgram, My Tool}\"; Filename: {uninstallexe};"});
+    QCOMPARE(w.Main->ListOfPage(TPageId::Icons)->model()->rowCount(), 1);
+
+    // Cancel changes nothing; OK with the defaults adds the INI entry and its removal.
+    const QString before = w.Main->SelectedScript()->Text();
+    OnNextDialog([](QDialog *ADialog) { ADialog->reject(); });
+    Trigger(w, TCommandId::actCreateInternetShortcut);
+    QCOMPARE(w.Main->SelectedScript()->Text(), before);
+    OnNextDialog([](QDialog *ADialog) {
+        QCOMPARE(ADialog->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), QStringLiteral("{app}\\Sarvel.url"));
+        ADialog->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("https://example.org/"));
+        ADialog->accept();
+    });
+    Trigger(w, TCommandId::actCreateInternetShortcut);
+    QCOMPARE(Body(w.Main->SelectedScript(), QStringLiteral("[ini]")),
+             QStringList{"Filename: {app}\\Sarvel.url; Section: InternetShortcut; Key: URL; String: https://example.org/;"});
+    QCOMPARE(Body(w.Main->SelectedScript(), QStringLiteral("[uninstalldelete]")),
+             QStringList{"Type: files; Name: {app}\\Sarvel.url;"});
+}
+
+void TestMainImports::relativePathsSettingFollowsTheDocument()
+{
+    {
+        TWindow unsaved;
+        unsaved.Main->UpdateActionStates();
+        QVERIFY(!unsaved.Main->Action(TCommandId::actUseRelativePaths)->isEnabled());
+    }
+    const QString path = FDir.filePath(QStringLiteral("relative.iss"));
+    QVERIFY(WriteFile(path, "[Setup]\r\nAppName=Rel\r\n"));
+    TWindow w({path});
+    QAction *relative = w.Main->Action(TCommandId::actUseRelativePaths);
+    w.Main->UpdateActionStates();
+    QVERIFY(relative->isEnabled());
+    QVERIFY(!relative->isChecked());
+    relative->trigger();
+    QVERIFY(relative->isChecked());
+    QCOMPARE(Body(w.Main->SelectedScript(), QStringLiteral("[sarvel_settings]")),
+             QStringList{"UseRelativePaths=true"});
+    QVERIFY(w.Main->SynEditInno()->text().contains(QStringLiteral("UseRelativePaths=true")));
+    relative->trigger();
+    QCOMPARE(Body(w.Main->SelectedScript(), QStringLiteral("[sarvel_settings]")),
+             QStringList{"UseRelativePaths=false"});
+    QVERIFY(!relative->isChecked());
+    // Typed into the script, the value shows in the command.
+    QsciScintilla *editor = w.Main->SynEditInno();
+    editor->setText(editor->text().replace(QStringLiteral("UseRelativePaths=false"), QStringLiteral("UseRelativePaths= TRUE ")));
+    w.Main->UpdateActionStates();
+    QVERIFY(relative->isChecked());
+}
+
+void TestMainImports::convertSources()
+{
+    const QString folder = FDir.filePath(QStringLiteral("project"));
+    QVERIFY(WriteFile(folder + QStringLiteral("/bin/tool.exe")));
+    const QString absolute = folder + QStringLiteral("/bin/tool.exe");
+    const QString path = folder + QStringLiteral("/setup.iss");
+    QVERIFY(WriteFile(path, ("[Files]\r\nSource: " + absolute + "; DestDir: {app}\r\n[Dirs]\r\nName: {app}\\x\r\n").toUtf8()));
+    TWindow w({path});
+    w.Main->SelectPage(TPageId::Files);
+    TEntryListView *list = w.Main->ListOfPage(TPageId::Files);
+    const auto source = [&w] {
+        w.Main->SelectedScript()->ScriptFiles()->Refresh();
+        return w.Main->SelectedScript()->ScriptFiles()->Items(0)->Source();
+    };
+    list->selectAll();   // the folder row is skipped
+    Trigger(w, TCommandId::actConvertToRelative);   // answered No
+    QCOMPARE(w.Prompts->Questions, QStringList{QStringLiteral("将所选文件转换为相对路径...\r\n\r\n是否继续？")});
+    QCOMPARE(source(), absolute);
+
+    w.Prompts->Answers << QMessageBox::Yes;
+    list->selectAll();
+    Trigger(w, TCommandId::actConvertToRelative);
+    const QString relative = source();
+    QVERIFY2(QDir::isRelativePath(relative), qPrintable(relative));
+    QCOMPARE(QFileInfo(QDir(folder).filePath(QString(relative).replace(u'\\', u'/'))).canonicalFilePath(),
+             QFileInfo(absolute).canonicalFilePath());
+    QCOMPARE(Body(w.Main->SelectedScript(), QStringLiteral("[dirs]")), QStringList{"Name: {app}\\x"});
+
+    w.Prompts->Answers << QMessageBox::Yes;
+    list->selectAll();
+    Trigger(w, TCommandId::actConvertToAbsolute);
+    QCOMPARE(source(), absolute);
+}
+
+void TestMainImports::verifyFiles()
+{
+    const QString folder = FDir.filePath(QStringLiteral("verify"));
+    QVERIFY(WriteFile(folder + QStringLiteral("/here.txt")));
+    const QString path = folder + QStringLiteral("/setup.iss");
+    QVERIFY(WriteFile(path, "[Setup]\r\nAppName=V\r\n"));
+    TWindow w({path});
+    // No [Files] section at all: every file (none) exists.
+    Trigger(w, TCommandId::actVerifyFiles);
+    QCOMPARE(w.Prompts->Infos, QStringList{QStringLiteral("所有文件已存在。")});
+
+    QString text = QStringLiteral("[Setup]\r\nAppName=V\r\n\r\n[Files]\r\nSource: here.txt; DestDir: {app}\r\n");
+    for (int i = 0; i < 60; ++i)
+        text += QStringLiteral("Source: missing%1.txt; DestDir: {app}\r\n").arg(i);
+    ShowScript(w, text, TPageId::Files);
+    w.Main->SelectedScript()->SetChanged(false);
+    Trigger(w, TCommandId::actVerifyFiles);
+    QCOMPARE(w.Prompts->Warnings.size(), 1);
+    const QString warning = w.Prompts->Warnings.first();
+    QVERIFY(warning.startsWith(QStringLiteral("下列文件似乎不存在...\r\r")));
+    QVERIFY(warning.contains(QStringLiteral("missing0.txt\r\n")));
+    QVERIFY(warning.contains(QStringLiteral("missing39.txt\r\n")));
+    // A long list names the first ones and counts the rest, so the box fits the screen.
+    QVERIFY(!warning.contains(QStringLiteral("missing40.txt")));
+    QVERIFY(warning.contains(QStringLiteral("另有 20 个文件")));
+    QVERIFY(!warning.contains(QStringLiteral("here.txt")));
+    QVERIFY(!w.Main->SelectedScript()->Changed());
+
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Sarvel"), warning, QMessageBox::Ok);
+    box.show();
+    QVERIFY(box.grab().save(ScreenshotPath(QStringLiteral("verify-files-report.png"))));
+}
+
+void TestMainImports::msgBoxExpertTypesIndented()
+{
+    TWindow w;
+    ShowScript(w, QStringLiteral("[Setup]\r\nAppName=E\r\n\r\n[Code]\r\nbegin\r\n    \r\nend;\r\n"), TPageId::Script);
+    w.Main->UpdateActionStates();
+    QAction *expert = w.Main->Action(TCommandId::actMsgBox);
+    QVERIFY(!expert->isEnabled());   // Ctrl+D belongs to the code page
+    w.Main->SelectPage(TPageId::Code);
+    QsciScintilla *code = w.Main->SynEditPascal();
+    QCOMPARE(code->text(1), QStringLiteral("    \r\n"));
+    code->setCursorPosition(1, 4);
+    OnNextDialog([](QDialog *ADialog) {
+        ADialog->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->setPlainText(QStringLiteral("Hello"));
+        ADialog->findChild<QListWidget *>(QStringLiteral("lbEmbed"))->setCurrentRow(1);
+        ADialog->findChild<QCheckBox *>(QStringLiteral("cbResultOk"))->click();
+        ADialog->grab().save(ScreenshotPath(QStringLiteral("msgbox-expert.png")));
+        ADialog->accept();
+    });
+    // The window keeps answering while the code is typed.
+    bool answered = false;
+    QTimer::singleShot(100, [&answered] { answered = true; });
+    Trigger(w, TCommandId::actMsgBox);
+    QVERIFY(answered);
+    const QStringList lines = code->text().split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.mid(1, 4), QStringList({"    if MsgBox('Hello'+#13#10, mbError, MB_OK) = IDOK then ", "    begin",
+                                           "      ", "      end; "}));
+    int line = 0, column = 0;
+    code->getCursorPosition(&line, &column);
+    QCOMPARE(line, 3);
+    QCOMPARE(column, 6);
+    // Typed like the user types: the [Code] section has it and the script is changed.
+    QVERIFY(w.Main->SelectedScript()->Changed());
+}
+
+void TestMainImports::typeTextSelectsThePlaceholder()
+{
+    TWindow w;
+    ShowScript(w, QStringLiteral("[Code]\r\n"), TPageId::Code);
+    QsciScintilla *code = w.Main->SynEditPascal();
+    code->setText(QStringLiteral("\tx"));
+    code->setCursorPosition(0, 2);
+    w.Main->TypeText(code, QStringLiteral(" := F(\r\n<value>, 😀);"));
+    QCOMPARE(code->text(), QStringLiteral("\tx := F(\r\n\t<value>, 😀);"));
+    QCOMPARE(code->selectedText(), QStringLiteral("<value>"));
+}
+
+QTEST_MAIN(TestMainImports)
+#include "tst_MainImports.moc"
