@@ -66,30 +66,30 @@ void TfrmMain::ConnectClipboardCommands()
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmMain::UpdateClipboardActions);
 }
 
+// Puts the selected rows' entry lines on the clipboard; answers the entries.
+QList<TInnoSectionListItem *> TfrmMain::CopySelectedEntries(TEntryListView *AList)
+{
+    QList<TInnoSectionListItem *> entries;
+    GetSelectedEntries(AList, entries);
+    QApplication::clipboard()->setText(EntriesToClipboardText(entries));
+    return entries;
+}
+
 void TfrmMain::CopySelection()
 {
-    if (QsciScintilla *editor = ActiveSynEdit()) {
+    if (QsciScintilla *editor = ActiveSynEdit())
         editor->copy();
-    } else if (TEntryListView *list = ActiveListView()) {
-        QList<TInnoSectionListItem *> entries;
-        GetSelectedEntries(list, entries);
-        QApplication::clipboard()->setText(EntriesToClipboardText(entries));
-    }
+    else if (TEntryListView *list = ActiveListView())
+        CopySelectedEntries(list);
     UpdateActionStates();
 }
 
 void TfrmMain::CutSelection()
 {
-    if (QsciScintilla *editor = ActiveSynEdit()) {
+    if (QsciScintilla *editor = ActiveSynEdit())
         editor->cut();
-    } else if (TEntryListView *list = ActiveListView()) {
-        QList<TInnoSectionListItem *> entries;
-        GetSelectedEntries(list, entries);
-        if (entries.isEmpty())
-            return;
-        QApplication::clipboard()->setText(EntriesToClipboardText(entries));
+    else if (TEntryListView *list = ActiveListView(); list && !CopySelectedEntries(list).isEmpty())
         DeleteSelectedEntries(list, false);
-    }
     UpdateActionStates();
 }
 

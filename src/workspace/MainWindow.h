@@ -227,6 +227,7 @@ public:
     void ConnectClipboardCommands();
     void ConnectImportCommands();
     void ConnectExpertCommands();
+    QList<TInnoSectionListItem *> CopySelectedEntries(TEntryListView *AList);
     void CopySelection();
     void CutSelection();
     void PasteClipboard();

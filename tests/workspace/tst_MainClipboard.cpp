@@ -1,7 +1,7 @@
 // Cut, copy and paste of entries through the system clipboard in the real window: the
 // entry lines travel as text, a paste takes only the lines its page recognises, and
 // whatever else the clipboard holds changes nothing.
-#include "TestWindow.h"
+#include "ListPageWindow.h"
 
 #include "EntryListView.h"
 #include "InnoSectionEntries.h"
@@ -12,45 +12,6 @@
 #include <QtTest>
 
 #include <Qsci/qsciscintilla.h>
-
-namespace {
-
-// The window's own destructor frees the document before its base class hides the lists,
-// which then read rows of the freed document: hidden first, the lists ask nothing.
-struct TWindow : TTestWindow
-{
-    using TTestWindow::TTestWindow;
-    ~TWindow() { Main->hide(); }
-};
-
-QStringList Body(TInnoScript *AScript, const QString &ASection)
-{
-    QStringList body;
-    AScript->SectionStrings(ASection, body);
-    body.removeIf([](const QString &ALine) { return ALine.trimmed().isEmpty(); });
-    for (QString &line : body)
-        line = line.trimmed();
-    return body;
-}
-
-void ShowScript(TWindow &AWindow, const QString &AText, TPageId APage)
-{
-    AWindow.Main->SelectPage(TPageId::Script);
-    AWindow.Main->SynEditInno()->setText(AText);
-    AWindow.Main->SelectPage(APage);
-    QCoreApplication::processEvents();
-}
-
-void Trigger(TWindow &AWindow, TCommandId AId)
-{
-    AWindow.Main->UpdateActionStates();
-    QAction *action = AWindow.Main->Action(AId);
-    QVERIFY2(action->isEnabled(), CommandDef(AId).Name);
-    action->trigger();
-    QCoreApplication::processEvents();
-}
-
-} // namespace
 
 class TestMainClipboard : public QObject
 {
@@ -66,30 +27,29 @@ private Q_SLOTS:
 
 void TestMainClipboard::copiedEntriesPasteIntoAnotherScript()
 {
-    TWindow w;
-    ShowScript(w,
-               QStringLiteral("[Files]\r\nSource: a.txt; DestDir: {app}\r\nSource: \"b c.txt\"; DestDir: {app}\\doc; "
+    TListPageWindow w;
+    w.ShowScript(QStringLiteral("[Files]\r\nSource: a.txt; DestDir: {app}\r\nSource: \"b c.txt\"; DestDir: {app}\\doc; "
                               "Flags: ignoreversion\r\n[Dirs]\r\nName: {app}\\data\r\n"),
                TPageId::Files);
     TEntryListView *list = w.Main->ListOfPage(TPageId::Files);
     QCOMPARE(list->model()->rowCount(), 3);
     // The directory row first, then the two files: copy them all, in row order.
     list->selectAll();
-    Trigger(w, TCommandId::actCopy);
+    w.Trigger(TCommandId::actCopy);
     const QString copied = QApplication::clipboard()->text();
     // Each line as the entry writes itself, closed by "; ", then CR LF.
     QCOMPARE(copied, QStringLiteral("Name: {app}\\data; \r\nSource: a.txt; DestDir: {app}; \r\n"
                                     "Source: \"b c.txt\"; DestDir: {app}\\doc; Flags: ignoreversion; \r\n"));
 
     // Another script: each line goes into its own section, in the copied order.
-    ShowScript(w, QStringLiteral("[Setup]\r\nAppName=Other\r\n\r\n[Files]\r\nSource: z.txt; DestDir: {app}\r\n"),
+    w.ShowScript(QStringLiteral("[Setup]\r\nAppName=Other\r\n\r\n[Files]\r\nSource: z.txt; DestDir: {app}\r\n"),
                TPageId::Files);
-    Trigger(w, TCommandId::actPaste);
+    w.Trigger(TCommandId::actPaste);
     TInnoScript *script = w.Main->SelectedScript();
-    QCOMPARE(Body(script, QStringLiteral("[files]")),
+    QCOMPARE(SectionBody(script, QStringLiteral("[files]")),
              QStringList({"Source: z.txt; DestDir: {app}", "Source: a.txt; DestDir: {app};",
                           "Source: \"b c.txt\"; DestDir: {app}\\doc; Flags: ignoreversion;"}));
-    QCOMPARE(Body(script, QStringLiteral("[dirs]")), QStringList{"Name: {app}\\data;"});
+    QCOMPARE(SectionBody(script, QStringLiteral("[dirs]")), QStringList{"Name: {app}\\data;"});
     QCOMPARE(w.Main->ListOfPage(TPageId::Files)->model()->rowCount(), 4);
     QVERIFY(script->Changed());
 }
@@ -144,8 +104,8 @@ void TestMainClipboard::pasteTakesWhatThePageRecognises()
     QFETCH(QString, section);
     QFETCH(QStringList, expected);
 
-    TWindow w;
-    ShowScript(w, QStringLiteral("[Setup]\r\nAppName=Test\r\n\r\n[Components]\r\nName: main; Description: Main\r\n"),
+    TListPageWindow w;
+    w.ShowScript(QStringLiteral("[Setup]\r\nAppName=Test\r\n\r\n[Components]\r\nName: main; Description: Main\r\n"),
                TPageId(page));
     TInnoScript *script = w.Main->SelectedScript();
     script->SetChanged(false);
@@ -163,7 +123,7 @@ void TestMainClipboard::pasteTakesWhatThePageRecognises()
     // Without text the command is off; triggered anyway it does nothing.
     QCOMPARE(paste->isEnabled(), mime.isEmpty());
     w.Main->PasteClipboard();
-    QCOMPARE(Body(script, section), expected);
+    QCOMPARE(SectionBody(script, section), expected);
     if (expected.isEmpty() || !mime.isEmpty()) {
         QCOMPARE(script->Text(), before);
         QVERIFY(!script->Changed());
@@ -172,21 +132,20 @@ void TestMainClipboard::pasteTakesWhatThePageRecognises()
 
 void TestMainClipboard::cutThenPasteMovesToTheEndAndUndoesInOneStep()
 {
-    TWindow w;
-    ShowScript(w,
-               QStringLiteral("[Types]\r\nName: full; Description: Full\r\nName: compact; Description: Compact\r\n"
+    TListPageWindow w;
+    w.ShowScript(QStringLiteral("[Types]\r\nName: full; Description: Full\r\nName: compact; Description: Compact\r\n"
                               "Name: custom; Description: Custom\r\n\r\n[Tasks]\r\nName: x; Description: X\r\n"),
                TPageId::Types);
     TEntryListView *list = w.Main->ListOfPage(TPageId::Types);
     list->SetSelectedRows({0});
-    Trigger(w, TCommandId::actCut);
+    w.Trigger(TCommandId::actCut);
     TInnoScript *script = w.Main->SelectedScript();
-    QCOMPARE(Body(script, QStringLiteral("[types]")).size(), 2);
+    QCOMPARE(SectionBody(script, QStringLiteral("[types]")).size(), 2);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Name: full; Description: Full; \r\n"));
-    Trigger(w, TCommandId::actPaste);
+    w.Trigger(TCommandId::actPaste);
     const QStringList moved = {"Name: compact; Description: Compact", "Name: custom; Description: Custom",
                                "Name: full; Description: Full;"};
-    QCOMPARE(Body(script, QStringLiteral("[types]")), moved);
+    QCOMPARE(SectionBody(script, QStringLiteral("[types]")), moved);
     QCOMPARE(list->model()->rowCount(), 3);
 
     // The script editor takes what the list page did as one step back.
@@ -194,26 +153,26 @@ void TestMainClipboard::cutThenPasteMovesToTheEndAndUndoesInOneStep()
     QsciScintilla *editor = w.Main->SynEditInno();
     QVERIFY(editor->text().contains(QStringLiteral("Name: custom; Description: Custom\r\nName: full")));
     editor->undo();
-    QCOMPARE(Body(script, QStringLiteral("[types]")),
+    QCOMPARE(SectionBody(script, QStringLiteral("[types]")),
              QStringList({"Name: full; Description: Full", "Name: compact; Description: Compact",
                           "Name: custom; Description: Custom"}));
 }
 
 void TestMainClipboard::copiedEntriesPasteIntoTheEditorAsLines()
 {
-    TWindow w;
-    ShowScript(w, QStringLiteral("[Icons]\r\nName: a; Filename: A\r\nName: b; Filename: B\r\n\r\n[Code]\r\n"),
+    TListPageWindow w;
+    w.ShowScript(QStringLiteral("[Icons]\r\nName: a; Filename: A\r\nName: b; Filename: B\r\n\r\n[Code]\r\n"),
                TPageId::Icons);
     w.Main->ListOfPage(TPageId::Icons)->selectAll();
-    Trigger(w, TCommandId::actCopy);
+    w.Trigger(TCommandId::actCopy);
     // On a text page the same commands act on the editor's text.
     w.Main->SelectPage(TPageId::Code);
     QsciScintilla *code = w.Main->SynEditPascal();
     code->setText(QString());
-    Trigger(w, TCommandId::actPaste);
+    w.Trigger(TCommandId::actPaste);
     QCOMPARE(code->text(), QStringLiteral("Name: a; Filename: A; \r\nName: b; Filename: B; \r\n"));
     code->setSelection(0, 0, 0, 7);
-    Trigger(w, TCommandId::actCut);
+    w.Trigger(TCommandId::actCut);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Name: a"));
     QVERIFY(code->text().startsWith(QStringLiteral("; Filename: A")));
 }

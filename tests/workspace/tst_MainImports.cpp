@@ -1,7 +1,7 @@
 // Imports and conversions in the real window: drops of files, folders and .reg files,
 // the insert, INI, shortcut, path and verification commands, and the MsgBox expert
 // typing into the code editor.
-#include "TestWindow.h"
+#include "ListPageWindow.h"
 
 #include "EntryListView.h"
 #include "InnoSectionEntries.h"
@@ -27,32 +27,6 @@
 
 namespace {
 
-// The window's own destructor frees the document before its base class hides the lists,
-// which then read rows of the freed document: hidden first, the lists ask nothing.
-struct TWindow : TTestWindow
-{
-    using TTestWindow::TTestWindow;
-    ~TWindow() { Main->hide(); }
-};
-
-QStringList Body(TInnoScript *AScript, const QString &ASection)
-{
-    QStringList body;
-    AScript->SectionStrings(ASection, body);
-    body.removeIf([](const QString &ALine) { return ALine.trimmed().isEmpty(); });
-    for (QString &line : body)
-        line = line.trimmed();
-    return body;
-}
-
-void ShowScript(TWindow &AWindow, const QString &AText, TPageId APage)
-{
-    AWindow.Main->SelectPage(TPageId::Script);
-    AWindow.Main->SynEditInno()->setText(AText);
-    AWindow.Main->SelectPage(APage);
-    QCoreApplication::processEvents();
-}
-
 // A drag of local files over AWidget, then the drop; answers whether the drop was taken.
 bool DropFiles(QWidget *AWidget, const QStringList &APaths)
 {
@@ -76,15 +50,6 @@ bool WriteFile(const QString &APath, const QByteArray &AData = QByteArray("x"))
     QDir().mkpath(QFileInfo(APath).absolutePath());
     QFile f(APath);
     return f.open(QIODevice::WriteOnly) && f.write(AData) == AData.size();
-}
-
-void Trigger(TWindow &AWindow, TCommandId AId)
-{
-    AWindow.Main->UpdateActionStates();
-    QAction *action = AWindow.Main->Action(AId);
-    QVERIFY2(action->isEnabled(), CommandDef(AId).Name);
-    action->trigger();
-    QCoreApplication::processEvents();
 }
 
 struct TRegValue
@@ -177,9 +142,9 @@ void TestMainImports::folderDropOnFilesList()
     QFETCH(QStringList, dirs);
     QFETCH(QStringList, files);
 
-    TWindow w;
+    TListPageWindow w;
     const QString original = QStringLiteral("[Setup]\r\nAppName=Drop\r\n");
-    ShowScript(w, original, TPageId::Files);
+    w.ShowScript(original, TPageId::Files);
     QVERIFY(WriteFile(FDir.filePath(QStringLiteral("loose.dat"))));
     QString caption;
     OnNextDialog([&](QDialog *ADialog) {
@@ -217,8 +182,8 @@ void TestMainImports::folderDropOnFilesList()
 
 void TestMainImports::cancelledWalkAddsNothing()
 {
-    TWindow w;
-    ShowScript(w, QStringLiteral("[Setup]\r\nAppName=Drop\r\n"), TPageId::Files);
+    TListPageWindow w;
+    w.ShowScript(QStringLiteral("[Setup]\r\nAppName=Drop\r\n"), TPageId::Files);
     w.Main->SelectedScript()->SetChanged(false);
     const QString before = w.Main->SelectedScript()->Text();
     // Cancelling the options dialog, then cancelling the walk's progress.
@@ -226,14 +191,15 @@ void TestMainImports::cancelledWalkAddsNothing()
     QVERIFY(DropFiles(w.Main->ListOfPage(TPageId::Files)->viewport(), {FApp}));
     QCOMPARE(w.Main->SelectedScript()->Text(), before);
 
-    OnNextDialog([](QDialog *ADialog) { ADialog->accept(); });
-    QTimer cancel;
-    cancel.setInterval(1);
-    connect(&cancel, &QTimer::timeout, [&w] {
-        if (auto *progress = w.Main->findChild<QProgressDialog *>(QStringLiteral("dlgImportProgress")))
+    // The progress is cancelled as soon as the walk shows it.
+    OnNextDialog([&w](QDialog *ADialog) {
+        QTimer::singleShot(0, [&w] {
+            auto *progress = w.Main->findChild<QProgressDialog *>(QStringLiteral("dlgImportProgress"));
+            QVERIFY(progress);
             progress->cancel();
+        });
+        ADialog->accept();
     });
-    cancel.start();
     QVERIFY(!w.Main->dropFilesDrop({FDir.filePath(QStringLiteral("loose.dat")), FApp}));
     QCOMPARE(w.Main->SelectedScript()->Text(), before);
     QVERIFY(!w.Main->SelectedScript()->Changed());
@@ -263,9 +229,9 @@ void TestMainImports::regDrops()
     QFETCH(bool, onEditor);
     QFETCH(QStringList, values);
 
-    TWindow w;
+    TListPageWindow w;
     const QString original = QStringLiteral("[Setup]\r\nAppName=Reg\r\n");
-    ShowScript(w, original, onEditor ? TPageId::Script : TPageId::Registry);
+    w.ShowScript(original, onEditor ? TPageId::Script : TPageId::Registry);
     QWidget *target = onEditor ? w.Main->SynEditInno()->viewport() : w.Main->ListOfPage(TPageId::Registry)->viewport();
     // Only .reg files are taken; another file is not an import here (the editor may
     // still take the drop as text of its own).
@@ -294,8 +260,8 @@ void TestMainImports::regDrops()
 
 void TestMainImports::malformedRegSaysWhatItSkipped()
 {
-    TWindow w;
-    ShowScript(w, QStringLiteral("[Setup]\r\nAppName=Reg\r\n"), TPageId::Registry);
+    TListPageWindow w;
+    w.ShowScript(QStringLiteral("[Setup]\r\nAppName=Reg\r\n"), TPageId::Registry);
     QVERIFY(w.Main->dropRegDrop({TestData::fixture(QStringLiteral("imports/malformed.reg"))}));
     QStringList got;
     for (const TRegValue &v : RegistryValues(w.Main->SelectedScript()))
@@ -318,8 +284,8 @@ void TestMainImports::malformedRegSaysWhatItSkipped()
 
 void TestMainImports::insertFilesAndIni()
 {
-    TWindow w;
-    ShowScript(w, QStringLiteral("[Setup]\r\nAppName=Ins\r\n"), TPageId::Files);
+    TListPageWindow w;
+    w.ShowScript(QStringLiteral("[Setup]\r\nAppName=Ins\r\n"), TPageId::Files);
     OnNextDialog([this](QDialog *ADialog) {
         auto *dialog = qobject_cast<QFileDialog *>(ADialog);
         QVERIFY(dialog);
@@ -330,78 +296,78 @@ void TestMainImports::insertFilesAndIni()
         dialog->selectFile(QStringLiteral("\"c.ini\" \"a.txt\""));
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    Trigger(w, TCommandId::actInsertFiles);
-    QCOMPARE(Body(w.Main->SelectedScript(), QStringLiteral("[files]")).size(), 2);
-    for (const QString &line : Body(w.Main->SelectedScript(), QStringLiteral("[files]")))
+    w.Trigger(TCommandId::actInsertFiles);
+    QCOMPARE(SectionBody(w.Main->SelectedScript(), QStringLiteral("[files]")).size(), 2);
+    for (const QString &line : SectionBody(w.Main->SelectedScript(), QStringLiteral("[files]")))
         QVERIFY2(line.contains(FApp) && line.contains(QStringLiteral("DestDir: {app}")), qPrintable(line));
 
     const QString ini = FDir.filePath(QStringLiteral("app.ini"));
     QVERIFY(WriteFile(ini, "[Main]\r\nColor=red\r\nSize=3\r\n"));
     w.Main->SelectPage(TPageId::IniFiles);
     w.Prompts->OpenNames << ini;
-    Trigger(w, TCommandId::actImportIni);
+    w.Trigger(TCommandId::actImportIni);
     QCOMPARE(w.Main->ListOfPage(TPageId::IniFiles)->model()->rowCount(), 2);
     // An unreadable choice is said, and nothing is added.
     w.Prompts->OpenNames << FDir.filePath(QStringLiteral("none.ini"));
-    Trigger(w, TCommandId::actImportIni);
+    w.Trigger(TCommandId::actImportIni);
     QCOMPARE(w.Prompts->Errors.size(), 1);
     QCOMPARE(w.Main->ListOfPage(TPageId::IniFiles)->model()->rowCount(), 2);
 }
 
 void TestMainImports::shortcuts()
 {
-    TWindow w;
-    ShowScript(w, QStringLiteral("[Setup]\r\nAppVersion=1\r\n"), TPageId::Icons);
-    Trigger(w, TCommandId::actCreateUninstallIcon);
+    TListPageWindow w;
+    w.ShowScript(QStringLiteral("[Setup]\r\nAppVersion=1\r\n"), TPageId::Icons);
+    w.Trigger(TCommandId::actCreateUninstallIcon);
     QCOMPARE(w.Prompts->Warnings,
              QStringList{QStringLiteral("未能创建卸载图标...\r\n\r\n请在“Setup”脚本区段中指定“AppName”值。")});
     QVERIFY(!w.Main->SelectedScript()->HasSection(QStringLiteral("[Icons]")));
 
-    ShowScript(w, QStringLiteral("[Setup]\r\nAppName=My Tool\r\n"), TPageId::Icons);
-    Trigger(w, TCommandId::actCreateUninstallIcon);
+    w.ShowScript(QStringLiteral("[Setup]\r\nAppName=My Tool\r\n"), TPageId::Icons);
+    w.Trigger(TCommandId::actCreateUninstallIcon);
     QCOMPARE(w.Prompts->Infos, QStringList{QStringLiteral("卸载图标已被成功创建。")});
-    QCOMPARE(Body(w.Main->SelectedScript(), QStringLiteral("[icons]")),
+    QCOMPARE(SectionBody(w.Main->SelectedScript(), QStringLiteral("[icons]")),
              QStringList{"Name: \"{group}\\{cm:UninstallProgram, My Tool}\"; Filename: {uninstallexe};"});
     QCOMPARE(w.Main->ListOfPage(TPageId::Icons)->model()->rowCount(), 1);
 
     // Cancel changes nothing; OK with the defaults adds the INI entry and its removal.
     const QString before = w.Main->SelectedScript()->Text();
     OnNextDialog([](QDialog *ADialog) { ADialog->reject(); });
-    Trigger(w, TCommandId::actCreateInternetShortcut);
+    w.Trigger(TCommandId::actCreateInternetShortcut);
     QCOMPARE(w.Main->SelectedScript()->Text(), before);
     OnNextDialog([](QDialog *ADialog) {
         QCOMPARE(ADialog->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), QStringLiteral("{app}\\Sarvel.url"));
         ADialog->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("https://example.org/"));
         ADialog->accept();
     });
-    Trigger(w, TCommandId::actCreateInternetShortcut);
-    QCOMPARE(Body(w.Main->SelectedScript(), QStringLiteral("[ini]")),
+    w.Trigger(TCommandId::actCreateInternetShortcut);
+    QCOMPARE(SectionBody(w.Main->SelectedScript(), QStringLiteral("[ini]")),
              QStringList{"Filename: {app}\\Sarvel.url; Section: InternetShortcut; Key: URL; String: https://example.org/;"});
-    QCOMPARE(Body(w.Main->SelectedScript(), QStringLiteral("[uninstalldelete]")),
+    QCOMPARE(SectionBody(w.Main->SelectedScript(), QStringLiteral("[uninstalldelete]")),
              QStringList{"Type: files; Name: {app}\\Sarvel.url;"});
 }
 
 void TestMainImports::relativePathsSettingFollowsTheDocument()
 {
     {
-        TWindow unsaved;
+        TListPageWindow unsaved;
         unsaved.Main->UpdateActionStates();
         QVERIFY(!unsaved.Main->Action(TCommandId::actUseRelativePaths)->isEnabled());
     }
     const QString path = FDir.filePath(QStringLiteral("relative.iss"));
     QVERIFY(WriteFile(path, "[Setup]\r\nAppName=Rel\r\n"));
-    TWindow w({path});
+    TListPageWindow w({path});
     QAction *relative = w.Main->Action(TCommandId::actUseRelativePaths);
     w.Main->UpdateActionStates();
     QVERIFY(relative->isEnabled());
     QVERIFY(!relative->isChecked());
     relative->trigger();
     QVERIFY(relative->isChecked());
-    QCOMPARE(Body(w.Main->SelectedScript(), QStringLiteral("[sarvel_settings]")),
+    QCOMPARE(SectionBody(w.Main->SelectedScript(), QStringLiteral("[sarvel_settings]")),
              QStringList{"UseRelativePaths=true"});
     QVERIFY(w.Main->SynEditInno()->text().contains(QStringLiteral("UseRelativePaths=true")));
     relative->trigger();
-    QCOMPARE(Body(w.Main->SelectedScript(), QStringLiteral("[sarvel_settings]")),
+    QCOMPARE(SectionBody(w.Main->SelectedScript(), QStringLiteral("[sarvel_settings]")),
              QStringList{"UseRelativePaths=false"});
     QVERIFY(!relative->isChecked());
     // Typed into the script, the value shows in the command.
@@ -418,7 +384,7 @@ void TestMainImports::convertSources()
     const QString absolute = folder + QStringLiteral("/bin/tool.exe");
     const QString path = folder + QStringLiteral("/setup.iss");
     QVERIFY(WriteFile(path, ("[Files]\r\nSource: " + absolute + "; DestDir: {app}\r\n[Dirs]\r\nName: {app}\\x\r\n").toUtf8()));
-    TWindow w({path});
+    TListPageWindow w({path});
     w.Main->SelectPage(TPageId::Files);
     TEntryListView *list = w.Main->ListOfPage(TPageId::Files);
     const auto source = [&w] {
@@ -426,22 +392,22 @@ void TestMainImports::convertSources()
         return w.Main->SelectedScript()->ScriptFiles()->Items(0)->Source();
     };
     list->selectAll();   // the folder row is skipped
-    Trigger(w, TCommandId::actConvertToRelative);   // answered No
+    w.Trigger(TCommandId::actConvertToRelative);   // answered No
     QCOMPARE(w.Prompts->Questions, QStringList{QStringLiteral("将所选文件转换为相对路径...\r\n\r\n是否继续？")});
     QCOMPARE(source(), absolute);
 
     w.Prompts->Answers << QMessageBox::Yes;
     list->selectAll();
-    Trigger(w, TCommandId::actConvertToRelative);
+    w.Trigger(TCommandId::actConvertToRelative);
     const QString relative = source();
     QVERIFY2(QDir::isRelativePath(relative), qPrintable(relative));
     QCOMPARE(QFileInfo(QDir(folder).filePath(QString(relative).replace(u'\\', u'/'))).canonicalFilePath(),
              QFileInfo(absolute).canonicalFilePath());
-    QCOMPARE(Body(w.Main->SelectedScript(), QStringLiteral("[dirs]")), QStringList{"Name: {app}\\x"});
+    QCOMPARE(SectionBody(w.Main->SelectedScript(), QStringLiteral("[dirs]")), QStringList{"Name: {app}\\x"});
 
     w.Prompts->Answers << QMessageBox::Yes;
     list->selectAll();
-    Trigger(w, TCommandId::actConvertToAbsolute);
+    w.Trigger(TCommandId::actConvertToAbsolute);
     QCOMPARE(source(), absolute);
 }
 
@@ -451,17 +417,17 @@ void TestMainImports::verifyFiles()
     QVERIFY(WriteFile(folder + QStringLiteral("/here.txt")));
     const QString path = folder + QStringLiteral("/setup.iss");
     QVERIFY(WriteFile(path, "[Setup]\r\nAppName=V\r\n"));
-    TWindow w({path});
+    TListPageWindow w({path});
     // No [Files] section at all: every file (none) exists.
-    Trigger(w, TCommandId::actVerifyFiles);
+    w.Trigger(TCommandId::actVerifyFiles);
     QCOMPARE(w.Prompts->Infos, QStringList{QStringLiteral("所有文件已存在。")});
 
     QString text = QStringLiteral("[Setup]\r\nAppName=V\r\n\r\n[Files]\r\nSource: here.txt; DestDir: {app}\r\n");
     for (int i = 0; i < 60; ++i)
         text += QStringLiteral("Source: missing%1.txt; DestDir: {app}\r\n").arg(i);
-    ShowScript(w, text, TPageId::Files);
+    w.ShowScript(text, TPageId::Files);
     w.Main->SelectedScript()->SetChanged(false);
-    Trigger(w, TCommandId::actVerifyFiles);
+    w.Trigger(TCommandId::actVerifyFiles);
     QCOMPARE(w.Prompts->Warnings.size(), 1);
     const QString warning = w.Prompts->Warnings.first();
     QVERIFY(warning.startsWith(QStringLiteral("下列文件似乎不存在...\r\r")));
@@ -480,8 +446,8 @@ void TestMainImports::verifyFiles()
 
 void TestMainImports::msgBoxExpertTypesIndented()
 {
-    TWindow w;
-    ShowScript(w, QStringLiteral("[Setup]\r\nAppName=E\r\n\r\n[Code]\r\nbegin\r\n    \r\nend;\r\n"), TPageId::Script);
+    TListPageWindow w;
+    w.ShowScript(QStringLiteral("[Setup]\r\nAppName=E\r\n\r\n[Code]\r\nbegin\r\n    \r\nend;\r\n"), TPageId::Script);
     w.Main->UpdateActionStates();
     QAction *expert = w.Main->Action(TCommandId::actMsgBox);
     QVERIFY(!expert->isEnabled());   // Ctrl+D belongs to the code page
@@ -499,7 +465,7 @@ void TestMainImports::msgBoxExpertTypesIndented()
     // The window keeps answering while the code is typed.
     bool answered = false;
     QTimer::singleShot(100, [&answered] { answered = true; });
-    Trigger(w, TCommandId::actMsgBox);
+    w.Trigger(TCommandId::actMsgBox);
     QVERIFY(answered);
     const QStringList lines = code->text().split(QStringLiteral("\r\n"));
     QCOMPARE(lines.mid(1, 4), QStringList({"    if MsgBox('Hello'+#13#10, mbError, MB_OK) = IDOK then ", "    begin",
@@ -514,8 +480,8 @@ void TestMainImports::msgBoxExpertTypesIndented()
 
 void TestMainImports::typeTextSelectsThePlaceholder()
 {
-    TWindow w;
-    ShowScript(w, QStringLiteral("[Code]\r\n"), TPageId::Code);
+    TListPageWindow w;
+    w.ShowScript(QStringLiteral("[Code]\r\n"), TPageId::Code);
     QsciScintilla *code = w.Main->SynEditPascal();
     code->setText(QStringLiteral("\tx"));
     code->setCursorPosition(0, 2);
