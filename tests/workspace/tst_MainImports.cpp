@@ -92,6 +92,7 @@ private Q_SLOTS:
     void malformedRegSaysWhatItSkipped();
     void insertFilesAndIni();
     void shortcuts();
+    void legacySettingsOnOpen();
     void relativePathsSettingFollowsTheDocument();
     void convertSources();
     void verifyFiles();
@@ -345,6 +346,26 @@ void TestMainImports::shortcuts()
              QStringList{"Filename: {app}\\Sarvel.url; Section: InternetShortcut; Key: URL; String: https://example.org/;"});
     QCOMPARE(SectionBody(w.Main->SelectedScript(), QStringLiteral("[uninstalldelete]")),
              QStringList{"Type: files; Name: {app}\\Sarvel.url;"});
+}
+
+void TestMainImports::legacySettingsOnOpen()
+{
+    const QString old = FDir.filePath(QStringLiteral("old.iss"));
+    QVERIFY(WriteFile(old, "[Setup]\r\nAppName=Old\r\n\r\n[_Sarvel]\r\nLogFile=build.log\r\nLogFileAppend=0\r\n"));
+    TListPageWindow w({old});
+    QCOMPARE(w.Prompts->Infos,
+             QStringList{QStringLiteral("Imported [_Sarvel] settings into the [Sarvel_Settings] script section")});
+    QCOMPARE(SectionBody(w.Main->SelectedScript(), QStringLiteral("[sarvel_settings]")),
+             QStringList({"LogFile=build.log", "LogFileOverwrite=true"}));
+    QVERIFY(w.Main->SelectedScript()->Changed());
+    QVERIFY(w.Main->SynEditInno()->text().contains(QStringLiteral("LogFileOverwrite=true")));
+
+    // Already imported once: nothing more.
+    const QString both = FDir.filePath(QStringLiteral("both.iss"));
+    QVERIFY(WriteFile(both, "[_Sarvel]\r\nLogFile=a.log\r\n[Sarvel_Settings]\r\nLogFile=b.log\r\n"));
+    TListPageWindow again({both});
+    QVERIFY(again.Prompts->Infos.isEmpty());
+    QVERIFY(!again.Main->SelectedScript()->Changed());
 }
 
 void TestMainImports::relativePathsSettingFollowsTheDocument()
