@@ -290,6 +290,9 @@ void TInnoBaseServices::FillConstantsMenu(QMenu *AMenu, bool AWithEditCommands)
     dirs->setObjectName(QStringLiteral("menuSetupDirs"));
     AMenu->setProperty("dirsMenu", QVariant::fromValue(dirs));
     FDirsSubmenus.append(dirs);
+    // A script may have thousands of [Dirs] entries: their items are made when the
+    // submenu opens, not each time a window shows.
+    connect(dirs, &QMenu::aboutToShow, this, [this, dirs] { FillDirsSubmenu(dirs); });
 }
 
 void TInnoBaseServices::ConstantPicked(QAction *AAction)
@@ -333,13 +336,25 @@ void TInnoBaseServices::RebuildDirsSubmenu(QMenu *AMenu)
     AMenu->clear();
     IMainServices *services = MainServices();
     const QStringList names = services ? services->ScriptDirNames() : QStringList();
+    AMenu->setProperty("dirNames", names);
+    AMenu->setEnabled(!names.isEmpty());
+}
+
+void TInnoBaseServices::FillDirsSubmenu(QMenu *AMenu)
+{
+    if (!AMenu->isEmpty())
+        return;
+    const QStringList names = AMenu->property("dirNames").toStringList();
+    QList<QAction *> actions;
+    actions.reserve(names.size());
     for (const QString &name : names) {
-        auto *a = AMenu->addAction(name);
+        auto *a = new QAction(name, AMenu);
         a->setToolTip(name);
         a->setData(name);
         connect(a, &QAction::triggered, this, [this, name] { SetFieldText(FPopupTarget, name); });
+        actions.append(a);
     }
-    AMenu->setEnabled(!names.isEmpty());
+    AMenu->addActions(actions);
 }
 
 void TInnoBaseServices::RebuildDirsSubmenus()

@@ -76,6 +76,8 @@ public:
     // Refills the "安装程序目录" submenus from the document's [Dirs] entries.
     void RebuildDirsSubmenu(QMenu *AMenu);
     void RebuildDirsSubmenus();
+    // Makes the submenu's items from the names of the last rebuild (when it opens).
+    void FillDirsSubmenu(QMenu *AMenu);
 
     // The field a constant goes into: the one the menu was opened on.
     QWidget *PopupTarget() const { return FPopupTarget; }

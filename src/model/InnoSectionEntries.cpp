@@ -172,10 +172,9 @@ void TInnoScriptFile::ConvertFilePath(bool AAbsolute, const QString &AScriptDir)
 
 QString GetMessagesFileText(const QString &AMessageID, const QString &AFileName)
 {
+    // Messages files are read in their own encoding, never in the scripts' code page.
     TInnoIniFile Ini;
-    if (!Ini.LoadFromFile(AFileName))
+    if (!Ini.LoadMessagesFile(AFileName))
         return QString();
-    QString Text = Ini.ReadString(QStringLiteral("Messages"), AMessageID);
-    Text.replace(QStringLiteral("%n"), QStringLiteral("\r\n"));
-    return Text;
+    return Ini.MessageText(AMessageID);
 }

@@ -359,7 +359,9 @@ void TInnoSectionListItem::SetProperty(const QString &AName, const QString &AVal
     const QString Quoted = QuoteValue(AValue);
     int I = IndexOfName(AName);
     QStringView Stored = I < 0 ? QStringView() : ValueView(FParams[size_t(I)]);
-    if (Stored == QStringView(Quoted))
+    // The same value written another way (unquoted though it holds a blank) is no change:
+    // an editor's OK must not rewrite lines the user did not touch.
+    if (Stored == QStringView(Quoted) || (I >= 0 && UnquoteValue(Stored.toString()) == AValue))
         return;
     SetRawValue(AName, Quoted);
     DoChange();

@@ -130,11 +130,20 @@ void TfrmMain::ShowSettingsPage(const QString &APage)
     QStringList setup, settings;
     FScript->SectionStrings(QStringLiteral("[setup]"), setup);
     FScript->SectionStrings(QStringLiteral("[sarvel_settings]"), settings);
+    const QStringList oldSetup = setup;
+    const QStringList oldSettings = settings;
     if (FSetupDialog(this, setup, settings, APage) != 1)
         return;
-    for (QStringList *lines : {&setup, &settings})
-        lines->removeIf([](const QString &ALine) { return ALine.trimmed().isEmpty(); });
-    FScript->ReplaceSection(QStringLiteral("[Setup]"), setup);
-    FScript->ReplaceSection(QStringLiteral("[Sarvel_Settings]"), settings);
-    RefreshPage(ActivePage());
+    // A section the dialog left as it was is not rewritten, so an OK without changes
+    // leaves the file as it was; a changed one loses its blank lines.
+    const auto writeBack = [this](const QString &AHeader, QStringList &ALines, const QStringList &AOld) {
+        if (ALines == AOld)
+            return false;
+        ALines.removeIf([](const QString &ALine) { return ALine.trimmed().isEmpty(); });
+        FScript->ReplaceSection(AHeader, ALines);
+        return true;
+    };
+    const bool setupWritten = writeBack(QStringLiteral("[Setup]"), setup, oldSetup);
+    if (writeBack(QStringLiteral("[Sarvel_Settings]"), settings, oldSettings) || setupWritten)
+        RefreshPage(ActivePage());
 }

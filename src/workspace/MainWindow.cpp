@@ -123,6 +123,9 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
 
 TfrmMain::~TfrmMain()
 {
+    // Members go before the widget base hides the lists; a shown list would still paint
+    // from the freed document.
+    hide();
     // A navigator scan still running refers to nothing of the window, but finishes first.
     if (FNavigatorScan)
         FNavigatorScan->waitForFinished();

@@ -123,6 +123,9 @@ void TestInnoBase::dirsSubmenuListsDuplicates()
     form.show();
     QMenu *dirs = submenu(form.popupEditWithDirs(), QStringLiteral("安装程序目录"));
     QVERIFY(dirs);
+    QVERIFY(dirs->isEnabled());
+    // The items are made as the submenu opens.
+    Q_EMIT dirs->aboutToShow();
     QCOMPARE(dirs->actions().size(), 3);
     QCOMPARE(dirs->actions().at(1)->text(), QStringLiteral("{app}\\data"));
 

@@ -141,6 +141,17 @@ private Q_SLOTS:
         F.SetOnChange(&C.Observer);
         F.SetProperty("Parameters", R"(/x "y")");
         QCOMPARE(C.Count, 0);
+        // A value stored without the quotes its blank would get is the same value.
+        {
+            TInnoScriptFile G;
+            G.SetAsText(R"(Comment: Help file; Name: n)");
+            TCounter D;
+            G.SetOnChange(&D.Observer);
+            const QString before = G.AsText();
+            G.SetProperty("Comment", "Help file");
+            QCOMPARE(D.Count, 0);
+            QCOMPARE(G.AsText(), before);
+        }
         F.SetProperty("Name", "");   // removes and notifies
         QCOMPARE(C.Count, 1);
         QVERIFY(!F.HasParam("Name"));

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTabBar>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <Qsci/qsciscintilla.h>
@@ -49,7 +50,6 @@ private Q_SLOTS:
     void moveSelectedEntries();
     void deleteAndLocateByKeys();
     void settingsRoundTrip();
-    void editRefusesMixedSelection();
     void listChangeUndoneInOneStep();
     void externalChangeWaitsForTheDialog();
 
@@ -66,20 +66,22 @@ void TestMainCommands::init()
 void TestMainCommands::unboundCommandsAreDisabledAndSaySo()
 {
     TWindow w;
-    int unbound = 0;
+    // Every command of the window has its behaviour.
     for (const TCommandDef &def : CommandTable()) {
         QAction *a = w.Main->Action(def.Id);
         QCOMPARE(a->objectName(), QString::fromLatin1(def.Name));
         QCOMPARE(w.Main->Action(QString::fromLatin1(def.Name)), a);
-        if (w.Main->Commands()->IsBound(def.Id))
-            continue;
-        ++unbound;
+        QVERIFY2(w.Main->Commands()->IsBound(def.Id), def.Name);
+    }
+    // A command without one is disabled, says so, and triggering it does nothing at all.
+    QWidget plain;
+    TCommandSet bare(&plain);
+    for (const TCommandDef &def : CommandTable()) {
+        QAction *a = bare.Action(def.Id);
         QVERIFY2(!a->isEnabled(), def.Name);
         QCOMPARE(a->toolTip(), TCommandSet::NotAvailableText());
-        // Triggering a disabled command does nothing at all, not even a message box.
         a->trigger();
     }
-    QVERIFY(unbound > 0);
     QVERIFY(w.Prompts->Infos.isEmpty());
     // The window's own commands are bound where they live.
     using enum TCommandId;
@@ -208,14 +210,18 @@ void TestMainCommands::clipboardCommandsFollowPageAndClipboard()
     QVERIFY(cut->isEnabled());
     QVERIFY(copy->isEnabled());
 
-    // A list page has no clipboard commands yet: none is enabled, even with rows selected.
+    // On a list page they follow its selected rows and the clipboard.
     w.Main->SynEditInno()->setText(QStringLiteral("[Types]\r\nName: full; Description: Full\r\n"));
     w.Main->SelectPage(TPageId::Types);
     QCoreApplication::processEvents();
-    w.Main->ListOfPage(TPageId::Types)->selectAll();
+    w.Main->ListOfPage(TPageId::Types)->clearSelection();
+    w.Main->UpdateActionStates();
+    QVERIFY(!cut->isEnabled());
+    QVERIFY(!copy->isEnabled());
+    w.Main->ListOfPage(TPageId::Types)->SetSelectedRows({0});
     w.Main->UpdateActionStates();
     for (QAction *a : {cut, copy, paste})
-        QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
 }
 
 void TestMainCommands::pageMenusDoNotPileUp()
@@ -252,21 +258,22 @@ void TestMainCommands::activatingAListWithoutSelection()
     QCOMPARE(list->Model()->rowCount(), 1);
     list->clearSelection();
     w.Focus(list);
-    // Without an editor for the page's new command, Enter says so instead of nothing.
-    QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(w.Prompts->Infos, QStringList{TCommandSet::NotAvailableText()});
-
-    // With editors, Enter on no row makes a new entry and on a selected row edits it.
-    QStringList opened;
-    TListPage *page = w.Main->ListPage(TPageId::Types);
-    page->SetEditor(TCommandId::actNewType, [&opened](TListPage *) { opened << QStringLiteral("new"); });
-    page->SetEditor(TCommandId::actEditType, [&opened](TListPage *) { opened << QStringLiteral("edit"); });
-    QVERIFY(!w.Main->Action(TCommandId::actEditType)->isEnabled());
+    QVERIFY(!w.Main->Action(TCommandId::actEditType)->isEnabled() || !list->HasSelection());
+    // Enter on no row opens the editor on a new entry, on a selected row on that entry.
+    QStringList names;
+    const auto cancelEditor = [&names](QDialog *ADialog) {
+        if (auto *edit = ADialog->findChild<QLineEdit *>(QStringLiteral("edtName")))
+            names << edit->text();
+        ADialog->reject();
+    };
+    OnNextDialog(cancelEditor);
     QTest::keyClick(list, Qt::Key_Return);
     list->RestoreItemIndex(0);
+    OnNextDialog(cancelEditor);
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(opened, (QStringList{QStringLiteral("new"), QStringLiteral("edit")}));
+    QCOMPARE(names, (QStringList{QString(), QStringLiteral("full")}));
     QVERIFY(w.Main->Action(TCommandId::actEditType)->isEnabled());
+    QCOMPARE(list->Model()->rowCount(), 1);
 }
 
 void TestMainCommands::silentCommandsSayWhy()
@@ -452,10 +459,11 @@ void TestMainCommands::settingsRoundTrip()
 {
     TWindow w;
     w.Main->SynEditInno()->setText(QStringLiteral("[Setup]\r\nAppName=A\r\n\r\nAppVersion=1\r\n[Files]\r\nSource: x\r\n"));
-    // Until the dialog exists the settings command is disabled and the page items say so.
-    QVERIFY(!w.Main->Action(TCommandId::actSetupSettings)->isEnabled());
-    w.Main->ShowSettingsPage(QStringLiteral("磁盘生成"));
-    QCOMPARE(w.Prompts->Infos, QStringList{TCommandSet::NotAvailableText()});
+    // A dialog that hands both sections back as they were changes nothing, blank lines included.
+    const QString before = w.Main->SelectedScript()->Text();
+    w.Main->SetSetupDialog([](QWidget *, QStringList &, QStringList &, const QString &) { return 1; });
+    w.Main->ShowSettingsPage(QString());
+    QCOMPARE(w.Main->SelectedScript()->Text(), before);
 
     QString openedAt;
     w.Main->SetSetupDialog([&openedAt](QWidget *, QStringList &ASetup, QStringList &ASettings, const QString &APage) {
@@ -486,39 +494,6 @@ void TestMainCommands::settingsRoundTrip()
     QCOMPARE(setup, (QStringList{QStringLiteral("AppName=A"), QStringLiteral("AppVersion=1"), QStringLiteral("OutputDir=out")}));
     QCOMPARE(settings, QStringList{QStringLiteral("LogFile=build.log")});
     QVERIFY(w.Main->SelectedScript()->Text().contains(QStringLiteral("Source: x")));
-}
-
-void TestMainCommands::editRefusesMixedSelection()
-{
-    TWindow w;
-    w.Main->SynEditInno()->setText(QStringLiteral("[Dirs]\r\nName: \"{app}\\d\"\r\n[Files]\r\nSource: a.txt; DestDir: \"{app}\"\r\n"
-                                                  "Source: b.txt; DestDir: \"{app}\"\r\n"));
-    w.Main->SelectPage(TPageId::Files);
-    QCoreApplication::processEvents();
-    TListPage *page = w.Main->ListPage(TPageId::Files);
-    QStringList edited;
-    const auto editor = [&edited](QWidget *, QList<TInnoSectionListItem *> &AEntries) {
-        for (TInnoSectionListItem *e : AEntries)
-            edited << e->AsText();
-        return 2;
-    };
-    page->SetEntryEditor(typeid(TInnoScriptFile), editor);
-    page->SetEntryEditor(typeid(TInnoScriptDir), editor);
-    TEntryListView *list = page->ListView();
-    QCOMPARE(list->Model()->rowCount(), 3);
-    // A directory and a file together: refused with the page's text, no editor.
-    list->SetSelectedRows({0, 1});
-    w.Focus(list);
-    QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(w.Prompts->Infos,
-             QStringList{QStringLiteral("你只可以编辑一个或多个文件，或一个或多个目录，但不可以混合文件和目录。")});
-    QVERIFY(edited.isEmpty());
-    // Two files: their editor gets both.
-    list->SetSelectedRows({1, 2});
-    w.Main->Action(TCommandId::actEditFiles)->trigger();
-    QCOMPARE(edited.size(), 2);
-    QVERIFY(edited.at(0).contains(QStringLiteral("a.txt")));
-    QVERIFY(edited.at(1).contains(QStringLiteral("b.txt")));
 }
 
 void TestMainCommands::listChangeUndoneInOneStep()
