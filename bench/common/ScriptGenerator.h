@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringBuilder>
 #include <QtGlobal>
 
 namespace SarvelBench {
