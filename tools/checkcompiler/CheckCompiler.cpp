@@ -1,5 +1,6 @@
 #include "CheckCompiler.h"
 
+#include "CheckFiles.h"
 #include "CheckPreprocessor.h"
 #include "CheckTables.h"
 #include "CompilerInterface.h"
@@ -490,7 +491,7 @@ fs::path Checker::sourceBase() const
     std::string dir = setupValue("SourceDir");
     if (dir.empty() || hasUnknown(dir))
         return m_opt.sourceDir;
-    return scriptPath(dir, m_opt.sourceDir);
+    return findPath(dir, m_opt.sourceDir);
 }
 
 // Relative path text with backslashes, as exclude patterns see it.
@@ -557,7 +558,7 @@ void Checker::collectFiles()
         bool recurse = e.flag("recursesubdirs");
         std::string destName = e.value("DestName");
         if (!wild && !recurse) {
-            fs::path p = scriptPath(norm, base);
+            fs::path p = findPath(norm, base);
             std::error_code ec;
             if (!fs::is_regular_file(p, ec)) {
                 fail(l, "找不到源文件 \"" + src + "\"（" + pathToUtf8(p) + "）");
@@ -567,7 +568,7 @@ void Checker::collectFiles()
                               static_cast<uint64_t>(fs::file_size(p, ec))});
             continue;
         }
-        fs::path dir = dirPart.empty() ? base : scriptPath(dirPart, base);
+        fs::path dir = dirPart.empty() ? base : findPath(dirPart, base);
         std::vector<std::string> excludes;
         for (const std::string &x : split(e.value("Excludes"), ','))
             if (!trim(x).empty())

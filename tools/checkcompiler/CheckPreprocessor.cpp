@@ -1,5 +1,7 @@
 #include "CheckPreprocessor.h"
 
+#include "CheckFiles.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -641,7 +643,7 @@ private:
             return Value::ofStr(trim(argS(0)));
         if (f == "fileexists" || f == "direxists") {
             std::error_code ec;
-            fs::path p = scriptPath(argS(0), m_pp.m_ctx.sourceDir);
+            fs::path p = findPath(argS(0), m_pp.m_ctx.sourceDir);
             bool ok = f == "fileexists" ? fs::is_regular_file(p, ec) : fs::is_directory(p, ec);
             return Value::ofInt(ok ? 1 : 0);
         }
@@ -974,7 +976,7 @@ void Preprocessor::directive(const std::string &body, int file, int line, int de
                     m_incomplete = true;
                 } else {
                     std::error_code ec;
-                    bool exists = fs::exists(scriptPath(v.text(), currentDir(file)), ec);
+                    bool exists = fs::exists(findPath(v.text(), currentDir(file)), ec);
                     value = exists == (name == "ifexist");
                 }
             } else {
@@ -1163,12 +1165,12 @@ void Preprocessor::include(const std::string &rest, int file, int line, int dept
         throw CompileError("#include 缺少文件名", file, line);
     std::vector<fs::path> candidates;
     if (startsWithI(name, "compiler:")) {
-        candidates.push_back(scriptPath(name.substr(9), m_ctx.compilerDir));
+        candidates.push_back(findPath(name.substr(9), m_ctx.compilerDir));
     } else {
         if (!angle)
-            candidates.push_back(scriptPath(name, currentDir(file)));
-        candidates.push_back(scriptPath(name, m_ctx.sourceDir));
-        candidates.push_back(scriptPath(name, m_ctx.compilerDir));
+            candidates.push_back(findPath(name, currentDir(file)));
+        candidates.push_back(findPath(name, m_ctx.sourceDir));
+        candidates.push_back(findPath(name, m_ctx.compilerDir));
     }
     for (const fs::path &c : candidates) {
         std::error_code ec;
