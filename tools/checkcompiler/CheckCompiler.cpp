@@ -247,12 +247,12 @@ void Checker::directiveLine(const SourceLine &l, const SectionRule &section, con
             fail(l, "未知的 [Setup] 指令: " + key);
             return;
         }
-        if (def->kind == DirectiveKind::Rejected) {
-            fail(l, def->choices.empty() ? "不支持的指令 " + key : def->choices[0]);
+        if (!def->refusal.empty()) {
+            fail(l, def->refusal);
             return;
         }
         auto it = m_setup.find(lower(def->name));
-        if (it != m_setup.end() && def->kind != DirectiveKind::Repeatable) {
+        if (it != m_setup.end() && !def->repeatable) {
             fail(l, "[Setup] 指令 " + def->name + " 重复出现（第一次在" + where(it->second.line->file, it->second.line->line) + "）");
             return;
         }
@@ -274,36 +274,11 @@ void Checker::directiveLine(const SourceLine &l, const SectionRule &section, con
 
     if (hasUnknown(value))
         return;
-    switch (def->kind) {
-    case DirectiveKind::Obsolete:
+    if (def->obsolete)
         warn("指令 " + def->name + " 已废弃，将被忽略", l.file, l.line);
-        break;
-    case DirectiveKind::YesNo:
-        if (!isYesNo(value))
-            fail(l, "指令 " + def->name + " 的值无效: \"" + value + "\"（应为 yes 或 no）");
-        break;
-    case DirectiveKind::Choice: {
-        bool ok = std::any_of(def->choices.begin(), def->choices.end(),
-                              [&](const std::string &c) { return iequals(c, value); });
-        bool takesYesNo = std::any_of(def->choices.begin(), def->choices.end(),
-                                      [](const std::string &c) { return c == "yes"; });
-        if (!ok && !(takesYesNo && isYesNo(value)))
-            fail(l, "指令 " + def->name + " 的值无效: \"" + value + "\"");
-        break;
-    }
-    case DirectiveKind::List:
-        for (const std::string &w : splitBlanks(value)) {
-            bool ok = std::any_of(def->choices.begin(), def->choices.end(),
-                                  [&](const std::string &c) { return iequals(c, w); });
-            if (!ok) {
-                fail(l, "指令 " + def->name + " 的值无效: \"" + w + "\"");
-                break;
-            }
-        }
-        break;
-    default:
-        break;
-    }
+    std::string problem = inno::checkDirectiveValue(*def, value);
+    if (!problem.empty())
+        fail(l, "指令 " + def->name + " 的" + problem + ": \"" + value + "\"");
 }
 
 void Checker::entryLine(const SourceLine &l, const SectionRule &section)
