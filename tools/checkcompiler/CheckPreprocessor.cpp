@@ -32,6 +32,60 @@ struct Unknowable {
 // stack of the thread the build runs on.
 constexpr int kMaxExpressionDepth = 64;
 
+// The functions of the preprocessor and of its built-in include file. A call
+// of any other name that the script does not define is an error.
+bool isPreprocessorFunction(const std::string &key)
+{
+    static const char *names[] = {
+        "typeof", "typeof2", "dimof", "encodever", "decodever", "int", "str", "fileexists", "direxists", "getenv",
+        "readenv", "len", "pos", "rpos", "copy", "lowercase", "uppercase", "sametext", "samestr", "yesno", "isdirset",
+        "setupsetting", "iswin64", "getversionnumbersstring", "comparepackedversion", "samepackedversion",
+        "strtoversion", "versiontostr", "packversionnumbers", "packversioncomponents", "unpackversionnumbers",
+        "unpackversioncomponents", "getversionnumbers", "getversioncomponents", "getpackedversion",
+        "getstringfileinfo", "getfilecompanystring", "getfiledescriptionstring", "getfileversionstring",
+        "getfilecopyrightstring", "getfileoriginalfilenamestring", "getfileproductversionstring", "is64bitpeimage",
+        "forcedirectories", "filesize", "readini", "writeini", "readreg", "exec", "execandgetfirstline",
+        "savetofile", "find", "setsetupsetting", "entrycount", "deletefile", "deletefilenow", "copyfile",
+        "findfirst", "findnext", "findclose", "findgetfilename", "fileopen", "fileread", "filereset", "fileeof",
+        "fileclose", "savestringtofile", "getdatetimestring", "getfiledatetimestring", "getmd5ofstring",
+        "getmd5ofunicodestring", "getmd5offile", "getsha1ofstring", "getsha1ofunicodestring", "getsha1offile",
+        "getsha256ofstring", "getsha256ofunicodestring", "getsha256offile", "format", "trim", "stringchange",
+        "addquotes", "findsection", "findsectionend", "findcode", "extractfilepath", "extractfiledir",
+        "extractfileext", "extractfilename", "changefileext", "removefileext", "addbackslash",
+        "removebackslashunlessroot", "delete", "insert", "power", "min", "max", "message", "warning", "error",
+        "emitlanguagessection", "filegetdatetime", "now", "datetimetodate", "datetimetotime", "deletetofirstperiod",
+        "findnextsection", "warnrenamedversion", "getfilecompany", "getfiledescription", "getfilecopyright",
+        "getfileoriginalfilename", "getfileproductversion", "removebackslash", "parseversion", "getfileversion"};
+    for (const char *n : names)
+        if (key == n)
+            return true;
+    return false;
+}
+
+// Constants of the built-in include file whose values the checker does not
+// carry (registry roots, show-window and search flags, file attributes...).
+bool isBuiltinConstant(const std::string &key)
+{
+    static const char *prefixes[] = {"type_", "hkey_", "sw_", "find_"};
+    for (const char *p : prefixes)
+        if (key.rfind(p, 0) == 0)
+            return true;
+    static const char *names[] = {"hkcr", "hkcu", "hklm", "hku", "hkcc", "fareadonly", "fahidden", "fasysfile",
+                                  "favolumeid", "fadirectory", "faarchive", "fasymlink", "faanyfile",
+                                  "company_name", "file_description", "file_version", "internal_name",
+                                  "legal_copyright", "original_filename", "product_name", "product_version",
+                                  "syspath", "__include__"};
+    std::string base = key;
+    if (base.size() > 2 && base.rfind("hk", 0) == 0 && (base.ends_with("32") || base.ends_with("64")))
+        base.resize(base.size() - 2);
+    for (const char *n : names)
+        if (base == n)
+            return true;
+    // __OPT_X__ and __POPT_X__
+    return (key.size() == 9 && key.rfind("__opt_", 0) == 0 && key.ends_with("__"))
+           || (key.size() == 10 && key.rfind("__popt_", 0) == 0 && key.ends_with("__"));
+}
+
 } // namespace
 
 std::string Value::text() const
@@ -146,10 +200,12 @@ private:
             static const char *ops[] = {"<<=", ">>=", "+=", "-=", "*=", "/=", "%=", "&=", "^=", "|="};
             for (const char *op : ops) {
                 if (accept(op)) {
-                    assign();
-                    if (!m_noEval)
-                        m_pp.m_macros[lower(name)] = {Value::unknown(), false};
-                    return Value::unknown();
+                    Value r = assign();
+                    if (m_noEval)
+                        return Value::unknown();
+                    Value v = combine(variable(name), r, op);
+                    m_pp.m_macros[lower(name)] = {v, false};
+                    return v;
                 }
             }
             if (peek("=") && !peek("==")) {
@@ -226,6 +282,25 @@ private:
             }
         }
         return v;
+    }
+    // a op= b: "+=" also joins strings; the shifts are "<<=" and ">>=".
+    Value combine(const Value &a, const Value &b, std::string_view op)
+    {
+        if (op[0] == '+' && (a.kind == Value::Str || b.kind == Value::Str) && !anyUnknown(a, b))
+            return Value::ofStr(str(a) + str(b));
+        if (op[0] == '+')
+            return anyUnknown(a, b) ? Value::unknown() : Value::ofInt(a.i + b.i);
+        return intOp(a, b, op[0]);
+    }
+    // ++ and -- on a variable: stores the new value, returns the old or the new one.
+    Value step(const std::string &name, int64_t delta, bool returnNew)
+    {
+        if (name.empty() || m_noEval)
+            return Value::unknown();
+        Value old = variable(name);
+        Value now = old.kind == Value::Int ? Value::ofInt(old.i + delta) : Value::unknown();
+        m_pp.m_macros[lower(name)] = {now, false};
+        return returnNew ? now : old;
     }
     Value intOp(const Value &a, const Value &b, char op)
     {
@@ -407,9 +482,11 @@ private:
             return v.kind == Value::Int ? Value::ofInt(~v.i) : Value::unknown();
         }
         if (peek("++") || peek("--")) {
+            int64_t delta = m_s[m_p] == '+' ? 1 : -1;
             m_p += 2;
-            operand();
-            return Value::unknown();
+            skipBlanks();
+            std::string name = isIdentStart(m_s[m_p]) ? ident() : std::string();
+            return step(name, delta, true);
         }
         if (accept("-")) {
             Value v = operand();
@@ -421,10 +498,12 @@ private:
     }
     Value postfix()
     {
+        m_lastVariable.clear();
         Value v = primary();
         if (peek("++") || peek("--")) {
+            int64_t delta = m_s[m_p] == '+' ? 1 : -1;
             m_p += 2;
-            return Value::unknown();
+            return step(m_lastVariable, delta, false);
         }
         return v;
     }
@@ -497,6 +576,13 @@ private:
                 throw Unknowable{"Defined 缺少名称: " + m_s};
             return Value::ofInt(m_pp.isDefined(what) ? 1 : 0);
         }
+        if (key == "typeof" || key == "dimof") {
+            // Take a name, not a value: an undefined one is a fine answer.
+            expect("(");
+            ident();
+            expect(")");
+            return fail("无法求值 " + name);
+        }
         if (accept("(")) {
             std::vector<Value> args;
             if (!accept(")")) {
@@ -512,6 +598,7 @@ private:
             expect("]");
             return Value::unknown();
         }
+        m_lastVariable = name;
         return variable(name);
     }
 
@@ -556,7 +643,26 @@ private:
             return Value::ofStr(m_file == 0 ? std::string() : m_pp.m_files[m_file]);
         if (key == "__filename__" || key == "__file__")
             return Value::ofStr(m_file == 0 ? std::string() : pathToUtf8(pathFromUtf8(m_pp.m_files[m_file]).filename()));
-        return m_noEval ? Value::unknown() : fail("未知的名称 " + name);
+        if (m_noEval)
+            return Value::unknown();
+        if (m_pp.m_subs.count(key)) {
+            m_pp.callSub(key, m_file, m_line);
+            return Value();
+        }
+        if (isBuiltinConstant(key))
+            return fail("无法求值的内置名称 " + name);
+        if (isPreprocessorFunction(key))
+            return call(name, {}); // a function called without parentheses
+        return undeclared(name);
+    }
+
+    // A name nobody defined is an error, as in the real preprocessor; only
+    // when an earlier part was skipped may it have been defined there.
+    Value undeclared(const std::string &name)
+    {
+        if (m_pp.m_incomplete)
+            return fail("未声明的名称 " + name + "（可能在无法求值的部分中定义）");
+        throw CompileError("未声明的标识符: " + name, m_file, m_line);
     }
 
     Value fail(const std::string &why)
@@ -571,10 +677,16 @@ private:
     {
         if (m_noEval)
             return Value::unknown();
+        std::string f = lower(name);
+        if (m_pp.m_subs.count(f)) {
+            m_pp.callSub(f, m_file, m_line);
+            return Value();
+        }
+        if (!m_pp.m_macros.count(f) && !isPreprocessorFunction(f))
+            return undeclared(name);
         for (const Value &a : args)
             if (a.kind == Value::Unknown)
                 return Value::unknown();
-        std::string f = lower(name);
         auto argS = [&](size_t i) { return i < args.size() ? str(args[i]) : std::string(); };
         auto argI = [&](size_t i, int64_t def) {
             if (i >= args.size())
@@ -773,6 +885,7 @@ private:
     int m_line;
     int m_noEval = 0;
     int m_depth = 0;
+    std::string m_lastVariable; // the plain variable primary() just read, for ++ and --
 };
 
 Preprocessor::Preprocessor(PreprocessorContext ctx) : m_ctx(std::move(ctx)) {}
@@ -821,8 +934,13 @@ std::vector<SourceLine> Preprocessor::run(const std::vector<std::string> &mainLi
     m_out.clear();
     m_conds.clear();
     processFile(mainLines, 0, 0);
+    if (m_inSub)
+        throw CompileError("缺少 #endsub（#sub " + m_subName + " 没有结束）", 0, static_cast<int>(mainLines.size()));
+    // Like the real preprocessor: noticed only once the whole script is read,
+    // so reported at the script's last line.
     if (!m_conds.empty())
-        throw CompileError("#if 没有对应的 #endif", m_conds.back().file, m_conds.back().line);
+        throw CompileError("缺少 #endif（第 " + std::to_string(m_conds.back().line) + " 行的 #" + "if 没有结束）", 0,
+                           static_cast<int>(mainLines.size()));
     return std::move(m_out);
 }
 
@@ -863,17 +981,26 @@ fs::path Preprocessor::currentDir(int file) const
     return pathFromUtf8(m_files[file]).parent_path();
 }
 
-void Preprocessor::processFile(const std::vector<std::string> &lines, int file, int depth)
+void Preprocessor::processFile(const std::vector<std::string> &lines, int file, int depth, int firstLine)
 {
-    size_t condDepth = m_conds.size();
     for (size_t i = 0; i < lines.size(); ++i) {
-        int lineNo = static_cast<int>(i) + 1;
+        int lineNo = static_cast<int>(i) + firstLine;
+        if (m_inSub) {
+            // Recording a #sub body: kept raw until #endsub, run at each call.
+            std::string t = trimLeft(lines[i]);
+            if (!t.empty() && t[0] == '#' && lower(trim(t.substr(1))).rfind("endsub", 0) == 0) {
+                m_inSub = false;
+                continue;
+            }
+            m_subs[m_subName].lines.push_back(lines[i]);
+            continue;
+        }
         std::string text = lines[i];
-        // A blank and a backslash at the end join the next line.
-        while (text.size() >= 2 && text.back() == '\\' && (text[text.size() - 2] == ' ' || text[text.size() - 2] == '\t')
-               && i + 1 < lines.size()) {
+        // A blank and the span symbol at the end join the next line.
+        while (text.size() > 2 && text.back() == m_spanSymbol
+               && static_cast<unsigned char>(text[text.size() - 2]) <= 32 && i + 1 < lines.size()) {
             text.pop_back();
-            text += lines[++i];
+            text += trimLeft(lines[++i]);
         }
         m_curFile = file;
         m_curLine = lineNo;
@@ -882,16 +1009,83 @@ void Preprocessor::processFile(const std::vector<std::string> &lines, int file, 
             directive(t.substr(1), file, lineNo, depth);
             continue;
         }
-        if (m_inSub || !active())
+        if (!active())
             continue;
         if (t.compare(0, 2, "//") == 0)
             continue;
-        if (!t.empty() && t[0] != ';' && text.find("{#") != std::string::npos)
+        if (!t.empty() && t[0] != ';' && text.find(m_inlineStart) != std::string::npos)
             text = expandInline(text, file, lineNo);
         m_out.push_back({text, file, lineNo, uncertain()});
     }
-    if (file != 0 && m_conds.size() > condDepth)
-        throw CompileError("#if 没有对应的 #endif", m_conds.back().file, m_conds.back().line);
+}
+
+void Preprocessor::callSub(const std::string &key, int file, int line)
+{
+    if (m_subDepth >= 64)
+        throw CompileError("#sub 过程的调用嵌套过深（超过 64 层），可能是无限递归", file, line);
+    const Sub sub = m_subs[key]; // a copy: the body may define the sub again
+    ++m_subDepth;
+    processFile(sub.lines, sub.file, 0, sub.firstLine);
+    --m_subDepth;
+    m_curFile = file;
+    m_curLine = line;
+}
+
+void Preprocessor::forLoop(const std::string &rest, int file, int line)
+{
+    // #for {init; condition; step} body
+    size_t close = std::string::npos;
+    std::vector<std::string> parts(1);
+    char quote = 0;
+    int nest = 0;
+    for (size_t p = 1; rest.size() > 1 && rest[0] == '{' && p < rest.size(); ++p) {
+        char c = rest[p];
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(' || c == '{') {
+            ++nest;
+        } else if ((c == ')' || c == '}') && nest > 0) {
+            --nest;
+        } else if (c == '}') {
+            close = p;
+            break;
+        } else if (c == ';' && nest == 0) {
+            parts.emplace_back();
+            continue;
+        }
+        parts.back() += c;
+    }
+    if (close == std::string::npos || parts.size() != 3)
+        throw CompileError("#for 的写法应为 #for {初始; 条件; 步进} 表达式", file, line);
+    const std::string body = trim(rest.substr(close + 1));
+    if (body.empty())
+        throw CompileError("#for 缺少每一轮要执行的表达式", file, line);
+    auto run = [&](const std::string &expr, const char *what) {
+        std::string why;
+        Value v = trim(expr).empty() ? Value::ofInt(1) : evaluate(expr, file, line, &why);
+        if (v.kind == Value::Unknown)
+            warn("无法求值 #for 的" + std::string(what) + " \"" + trim(expr) + "\""
+                     + (why.empty() ? std::string() : "（" + why + "）") + "，循环已停止",
+                 file, line);
+        return v;
+    };
+    if (run(parts[0], "初始部分").kind == Value::Unknown)
+        return;
+    // A loop the script never ends would hang the check.
+    constexpr int kMaxRounds = 1000000;
+    for (int round = 0;; ++round) {
+        Value c = run(parts[1], "条件");
+        if (c.kind == Value::Unknown || (c.kind == Value::Int ? c.i == 0 : c.kind == Value::Str ? c.s.empty() : true))
+            return;
+        if (round == kMaxRounds) {
+            warn("#for 循环超过 " + std::to_string(kMaxRounds) + " 轮，检查编译器已停止它", file, line);
+            return;
+        }
+        if (run(body, "表达式").kind == Value::Unknown || run(parts[2], "步进部分").kind == Value::Unknown)
+            return;
+    }
 }
 
 Value Preprocessor::evaluate(const std::string &expr, int file, int line, std::string *why)
@@ -953,7 +1147,7 @@ void Preprocessor::directive(const std::string &body, int file, int line, int de
     // Conditionals are tracked even inside skipped blocks.
     if (name == "if" || name == "ifdef" || name == "ifndef" || name == "ifexist" || name == "ifnexist") {
         Cond c;
-        c.outerActive = active() && !m_inSub;
+        c.outerActive = active();
         c.file = file;
         c.line = line;
         if (!c.outerActive) {
@@ -1023,11 +1217,7 @@ void Preprocessor::directive(const std::string &body, int file, int line, int de
         m_conds.pop_back();
         return;
     }
-    if (name == "endsub") {
-        m_inSub = false;
-        return;
-    }
-    if (!active() || m_inSub)
+    if (!active())
         return;
 
     if (name == "define") {
@@ -1049,7 +1239,18 @@ void Preprocessor::directive(const std::string &body, int file, int line, int de
         std::vector<std::string> words = splitBlanks(rest);
         std::string kind = words.empty() ? std::string() : lower(words[0]);
         std::string arg = trim(rest.substr(std::min(rest.size(), kind.size())));
-        if (kind == "message" || kind == "warning" || kind == "error") {
+        if (kind == "inlinestart" || kind == "inlineend" || kind == "spansymbol") {
+            std::string why;
+            Value v = evaluate(arg, file, line, &why);
+            if (v.kind != Value::Str || v.s.empty())
+                throw CompileError("#pragma " + kind + " 需要一个非空的字符串", file, line);
+            if (kind == "inlinestart")
+                m_inlineStart = v.s;
+            else if (kind == "inlineend")
+                m_inlineEnd = v.s;
+            else
+                m_spanSymbol = v.s[0];
+        } else if (kind == "message" || kind == "warning" || kind == "error") {
             std::string why;
             Value v = evaluate(arg, file, line, &why);
             std::string msg = v.kind == Value::Unknown ? arg : v.text();
@@ -1087,13 +1288,28 @@ void Preprocessor::directive(const std::string &body, int file, int line, int de
             m_incomplete = true;
         }
     } else if (name == "sub") {
+        std::string id = trim(rest);
+        if (id.empty() || !isIdentStart(id[0]))
+            throw CompileError("#sub 缺少过程名", file, line);
+        m_subName = lower(id.substr(0, id.find_first_of(" \t")));
+        m_subs[m_subName] = {file, line + 1, {}};
         m_inSub = true;
-        warn("检查编译器不执行 #sub 过程，已跳过", file, line);
-        m_incomplete = true;
+    } else if (name == "endsub") {
+        throw CompileError("#endsub 没有对应的 #sub", file, line);
+    } else if (name == "for") {
+        forLoop(rest, file, line);
     } else if (name == "preproc") {
         // Only the full preprocessor is offered.
-    } else if (name == "dim" || name == "redim" || name == "for" || name == "insert" || name == "append"
-               || name == "file") {
+    } else if (name == "dim" || name == "redim") {
+        // Arrays are not carried, but their names exist from here on.
+        std::string id = trim(rest);
+        size_t e = 0;
+        while (e < id.size() && isIdentChar(id[e]))
+            ++e;
+        if (e == 0)
+            throw CompileError("#" + name + " 缺少数组名", file, line);
+        m_macros[lower(id.substr(0, e))] = {Value::unknown(), false};
+    } else if (name == "insert" || name == "append" || name == "file") {
         warn("检查编译器不执行 #" + name + "，已跳过", file, line);
         m_incomplete = true;
     } else {
@@ -1197,14 +1413,16 @@ std::string Preprocessor::expandInline(const std::string &text, int file, int li
     std::string out;
     size_t i = 0;
     while (i < text.size()) {
-        size_t s = text.find("{#", i);
+        size_t s = text.find(m_inlineStart, i);
         if (s == std::string::npos) {
             out += text.substr(i);
             break;
         }
         out += text.substr(i, s - i);
-        // Find the closing brace outside quotes.
-        size_t p = s + 2;
+        // Find the end mark outside quotes (and, for "}", outside nested braces).
+        size_t p = s + m_inlineStart.size();
+        const size_t innerStart = p;
+        const bool brace = m_inlineEnd == "}";
         char quote = 0;
         int nest = 0;
         for (; p < text.size(); ++p) {
@@ -1214,18 +1432,18 @@ std::string Preprocessor::expandInline(const std::string &text, int file, int li
                     quote = 0;
             } else if (c == '"' || c == '\'') {
                 quote = c;
-            } else if (c == '{') {
+            } else if (brace && c == '{') {
                 ++nest;
-            } else if (c == '}') {
+            } else if (text.compare(p, m_inlineEnd.size(), m_inlineEnd) == 0) {
                 if (nest == 0)
                     break;
                 --nest;
             }
         }
         if (p >= text.size())
-            throw CompileError("内联预处理指令缺少右花括号 }", file, line);
-        std::string inner = trim(text.substr(s + 2, p - s - 2));
-        i = p + 1;
+            throw CompileError("内联预处理指令缺少结束标记 " + m_inlineEnd, file, line);
+        std::string inner = trim(text.substr(innerStart, p - innerStart));
+        i = p + m_inlineEnd.size();
 
         size_t w = 0;
         while (w < inner.size() && isIdentChar(inner[w]))

@@ -1,7 +1,9 @@
 // The preprocessor forms the check compiler understands: #define, #undef,
 // {#...}, #include, #if/#ifdef/#ifndef/#ifexist/#ifnexist/#elif/#else/#endif,
-// #error, #pragma message/warning/error, #emit, #expr/#call. Whatever it
-// cannot evaluate becomes a warning and an "unknown" value, never an error.
+// #error, #pragma message/warning/error/inlinestart/inlineend/spansymbol,
+// #emit, #expr/#call, #sub/#endsub, #for. What it cannot evaluate (a function
+// that needs Windows) becomes a warning and an "unknown" value; a name nobody
+// defined is an error, as in the real preprocessor.
 #pragma once
 
 #include "CheckText.h"
@@ -73,7 +75,16 @@ private:
 
     friend class ExprEval;
 
-    void processFile(const std::vector<std::string> &lines, int file, int depth);
+    // A #sub body: its raw lines, run again at each call.
+    struct Sub {
+        int file = 0;
+        int firstLine = 0;
+        std::vector<std::string> lines;
+    };
+
+    void processFile(const std::vector<std::string> &lines, int file, int depth, int firstLine = 1);
+    void callSub(const std::string &key, int file, int line);
+    void forLoop(const std::string &rest, int file, int line);
     void directive(const std::string &body, int file, int line, int depth);
     std::string expandInline(const std::string &text, int file, int line);
     Value evaluate(const std::string &expr, int file, int line, std::string *why);
@@ -93,6 +104,12 @@ private:
     std::vector<SourceLine> m_out;
     bool m_incomplete = false;
     bool m_inSub = false;
+    std::string m_subName;              // the #sub being recorded
+    std::map<std::string, Sub> m_subs;  // keys in lower case
+    int m_subDepth = 0;
+    std::string m_inlineStart = "{#";
+    std::string m_inlineEnd = "}";
+    char m_spanSymbol = '\\';
     int m_counter = 0;
     int m_curFile = 0;
     int m_curLine = 0;
