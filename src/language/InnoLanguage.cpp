@@ -286,6 +286,16 @@ const std::vector<RawSection> &rawSections()
     return s;
 }
 
+// Parameters whose {constants} the compiler checks ([UninstallRun] as [Run],
+// [UninstallDelete] as [InstallDelete]).
+constexpr const char *kConstantParams =
+    "Types.Description Components.Description Tasks.Description Tasks.GroupDescription Dirs.Name "
+    "Files.Source Files.DestDir Files.DestName Files.DownloadISSigSource Files.DownloadUserName "
+    "Files.DownloadPassword Files.ExtractArchivePassword Icons.Name Icons.Filename Icons.Parameters "
+    "Icons.WorkingDir Icons.IconFilename Icons.Comment Icons.AppUserModelID INI.Filename INI.Section INI.Key "
+    "INI.String Registry.Subkey Registry.ValueName Registry.ValueData InstallDelete.Name Run.Filename "
+    "Run.Parameters Run.WorkingDir Run.RunOnceId Run.Description Run.StatusMsg Run.Verb";
+
 std::vector<Section> buildSections()
 {
     std::vector<Section> out;
@@ -319,6 +329,15 @@ std::vector<Section> buildSections()
             addCommon({"Flags"});
         for (const RawItem &f : raw.flags)
             s.flags.push_back({f.name, f.description});
+        for (const std::string &qualified : words(kConstantParams)) {
+            size_t dot = qualified.find('.');
+            if (qualified.compare(0, dot, s.name) != 0 && !(s.name == "UninstallRun" && qualified.compare(0, dot, "Run") == 0)
+                && !(s.name == "UninstallDelete" && qualified.compare(0, dot, "InstallDelete") == 0))
+                continue;
+            for (Parameter &p : s.params)
+                if (p.name == qualified.substr(dot + 1))
+                    p.constants = true;
+        }
         if (s.name == "Run" || s.name == "UninstallRun") {
             for (const RawItem &f : kRunFlags)
                 s.flags.push_back({f.name, f.description});
@@ -1065,6 +1084,21 @@ const std::vector<ParameterRule> &parameterRules()
         {"Files", "DestName", ParameterRuleKind::NoPathSeparator, ""},
     };
     return r;
+}
+
+bool isSupportFunction(std::string_view name)
+{
+    static const std::vector<std::string> names = words(
+        "IsWin64 Is64BitInstallMode IsAdmin IsAdminInstallMode IsAdminLoggedOn IsPowerUserLoggedOn IsUninstaller "
+        "IsX64 IsX86 IsArm64 IsArm32Compatible IsX64Compatible IsX64OS IsX86Compatible IsX86OS IsIA64 "
+        "IsComponentSelected IsTaskSelected WizardIsComponentSelected WizardIsTaskSelected WizardNoIcons "
+        "WizardSilent UninstallSilent WizardSetupType WizardSelectedComponents WizardSelectedTasks "
+        "FileExists DirExists FileOrDirExists RegKeyExists RegValueExists ActiveLanguage "
+        "IsDotNetInstalled IsMsiProductInstalled IsProcessorFeaturePresent IsCurrentUserInGroup "
+        "IsWindows IsWindowsServer GetWindowsVersion ProcessorArchitecture InitializeSetup "
+        "RegisterServer UnregisterServer RegisterTypeLibrary UnregisterTypeLibrary "
+        "InstallOnThisVersion SameText CompareText Pos Length ExpandConstant");
+    return std::any_of(names.begin(), names.end(), [&](const std::string &n) { return iequals(n, name); });
 }
 
 bool isYesNo(std::string_view value)

@@ -15,6 +15,7 @@
 //   preprocessorDirectives(), preprocessorFunctions() and their find*()
 //   entryValueRules(), findEntryValueRule(section, param)   fixed values of entry parameters
 //   flagConflicts(), parameterRules()          rules between flags and parameters
+//   isSupportFunction(name)                   [Code] support functions usable in Check
 //   value checks: isYesNo, yesNoValue, checkDirectiveValue, parseWindowsVersion
 #pragma once
 
@@ -31,6 +32,7 @@ struct Parameter {
     std::string name;
     bool required = false;
     std::string description;
+    bool constants = false; // the compiler checks {constants} in its value
 };
 
 struct Flag {
@@ -152,6 +154,10 @@ const std::vector<EntryValueRule> &entryValueRules();
 const EntryValueRule *findEntryValueRule(std::string_view section, std::string_view param);
 const std::vector<FlagConflict> &flagConflicts();
 const std::vector<ParameterRule> &parameterRules();
+
+// Support functions a Check, BeforeInstall or AfterInstall may call
+// without a routine of that name in [Code].
+bool isSupportFunction(std::string_view name);
 
 // Value checks.
 bool iequals(std::string_view a, std::string_view b);

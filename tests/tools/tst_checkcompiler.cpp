@@ -307,10 +307,10 @@ private Q_SLOTS:
         QTest::newRow("bad yes/no") << setup + QStringLiteral("SolidCompression=maybe\n") << 5 << QStringLiteral("SolidCompression");
         QTest::newRow("bad choice") << setup + QStringLiteral("PrivilegesRequired=root\n") << 5 << QStringLiteral("PrivilegesRequired");
         QTest::newRow("refused directive") << setup + QStringLiteral("MessagesFile=x.isl\n") << 5 << QStringLiteral("MessagesFile");
-        QTest::newRow("missing AppName") << QStringLiteral("\n[Setup]\nAppVersion=1\nDefaultDirName=x\n") << 2 << QStringLiteral("AppName");
-        QTest::newRow("missing version") << QStringLiteral("[Setup]\nAppName=A\nDefaultDirName=x\n") << 1 << QStringLiteral("AppVersion");
-        QTest::newRow("missing DefaultDirName") << QStringLiteral("[Setup]\nAppName=A\nAppVersion=1\n") << 1 << QStringLiteral("DefaultDirName");
-        QTest::newRow("encryption without password") << setup + QStringLiteral("Encryption=yes\n") << 1 << QStringLiteral("Password");
+        QTest::newRow("missing AppName") << QStringLiteral("\n[Setup]\nAppVersion=1\nDefaultDirName=x\n") << 0 << QStringLiteral("AppName");
+        QTest::newRow("missing version") << QStringLiteral("[Setup]\nAppName=A\nDefaultDirName=x\n") << 0 << QStringLiteral("AppVersion");
+        QTest::newRow("missing DefaultDirName") << QStringLiteral("[Setup]\nAppName=A\nAppVersion=1\n") << 0 << QStringLiteral("DefaultDirName");
+        QTest::newRow("encryption without password") << setup + QStringLiteral("Encryption=yes\n") << 5 << QStringLiteral("Password");
         QTest::newRow("unknown parameter") << setup + QStringLiteral("[Dirs]\nName: x; Colour: red\n") << 6 << QStringLiteral("未知参数: Colour");
         QTest::newRow("duplicate parameter") << setup + QStringLiteral("[Dirs]\nName: x; name: y\n") << 6 << QStringLiteral("重复");
         QTest::newRow("missing required parameter") << setup + QStringLiteral("[Icons]\nName: x\n") << 6 << QStringLiteral("Filename");
@@ -405,7 +405,7 @@ private Q_SLOTS:
                                                       "#if defined(Who) && Len(Who) == 2 && LowerCase(\"AB\") == \"ab\"\n")
                                            + setup + QStringLiteral("#else\n#error wrong branch\n#endif\n");
         QTest::newRow("lang prefix and messages")
-            << setup + QStringLiteral("[LangOptions]\nen.DialogFontSize=9\n[Messages]\nBeveledLabel=x\n[CustomMessages]\nen.Hello=Hi\n");
+            << setup + QStringLiteral("[Languages]\nName: en; MessagesFile: compiler:Default.isl\n[LangOptions]\nen.DialogFontSize=9\n[Messages]\nBeveledLabel=x\n[CustomMessages]\nen.Hello=Hi\n");
         QTest::newRow("yes/no spellings") << setup + QStringLiteral("SolidCompression=TRUE\nUseSetupLdr=1\nDisableDirPage=auto\n");
     }
 

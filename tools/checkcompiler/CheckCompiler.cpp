@@ -2,6 +2,7 @@
 
 #include "CheckFiles.h"
 #include "CheckPreprocessor.h"
+#include "CheckRules.h"
 #include "CheckTables.h"
 #include "CompilerInterface.h"
 
@@ -75,7 +76,12 @@ struct PlanFile {
 
 class Checker {
 public:
-    Checker(Reporter &r, const CompileOptions &o) : m_r(r), m_opt(o) {}
+    Checker(Reporter &r, const CompileOptions &o)
+        : m_r(r), m_opt(o),
+          m_rules({[this](const SourceLine &l, const std::string &msg) { fail(l, msg); },
+                   [this](const std::string &msg, int file, int line) { warn(msg, file, line); }})
+    {
+    }
 
     int run();
     std::string fileName(int index) const
@@ -87,7 +93,7 @@ private:
     void warn(const std::string &msg, int file, int line);
     void fail(const SourceLine &l, const std::string &msg);
     std::string where(int file, int line) const;
-    void parse();
+    void parse(bool setupPass);
     void directiveLine(const SourceLine &l, const SectionRule &section, const std::string &sectionName);
     void entryLine(const SourceLine &l, const SectionRule &section);
     void checkEntry(Entry &e);
@@ -109,6 +115,7 @@ private:
     std::vector<Entry> m_entries;
     std::vector<PlanFile> m_plan;
     int m_warnings = 0;
+    ScriptRules m_rules;
 };
 
 std::string Checker::where(int file, int line) const
@@ -171,8 +178,11 @@ int Checker::run()
     m_incomplete = pp.incomplete();
 
     m_r.status("正在检查脚本...");
-    parse();
+    // [Setup] first, as the compiler reads it before every other section.
+    parse(true);
     checkRequiredDirectives();
+    parse(false);
+    m_rules.finish(sourceBase(), m_opt.compilerDir);
     for (const auto &tool : m_opt.signTools)
         m_r.status("签名工具: " + tool.first);
     collectFiles();
@@ -183,38 +193,53 @@ int Checker::run()
     return isceNoError;
 }
 
-void Checker::parse()
+void Checker::parse(bool setupPass)
 {
     const SectionRule *section = nullptr;
     std::string sectionName;
+    std::string lastTag; // the section an end tag may close
     bool inSection = false;
     for (const SourceLine &l : m_lines) {
         std::string t = trim(l.text);
         if (t.empty() || t[0] == ';')
             continue;
-        if (t.size() >= 2 && t[0] == '[' && t.back() == ']') {
+        if (t[0] == '[') {
+            if (t.size() < 3 || t.find(']') != t.size() - 1) {
+                if (setupPass)
+                    fail(l, "段标记无效: " + t);
+                continue;
+            }
             std::string name = trim(t.substr(1, t.size() - 2));
             if (!name.empty() && name[0] == '/') {
+                if (setupPass && (lastTag.empty() || !iequals(trim(name.substr(1)), lastTag)))
+                    fail(l, "不在 [" + trim(name.substr(1)) + "] 段中，却出现了它的结束标记 " + t);
                 section = nullptr;
                 inSection = true;
                 sectionName.clear();
+                lastTag.clear();
                 continue;
             }
             section = findSection(name);
             sectionName = name;
+            lastTag = name;
             inSection = true;
             if (section && iequals(section->name, "Setup") && !m_setupHeader)
                 m_setupHeader = &l;
             continue;
         }
         if (!inSection) {
-            fail(l, "文本不在任何段中: " + t);
+            if (setupPass)
+                fail(l, "文本不在任何段中: " + t);
             continue;
         }
         if (!section)
             continue; // sections the compiler does not know are skipped
-        if (section->form == SectionForm::Code)
+        if (setupPass != iequals(section->name, "Setup"))
             continue;
+        if (section->form == SectionForm::Code) {
+            m_rules.codeLine(l.text);
+            continue;
+        }
         if (section->form == SectionForm::Directives)
             directiveLine(l, *section, sectionName);
         else
@@ -258,6 +283,8 @@ void Checker::directiveLine(const SourceLine &l, const SectionRule &section, con
         }
         if (it == m_setup.end())
             m_setup[lower(def->name)] = {value, &l};
+        if (!hasUnknown(value) && inno::checkDirectiveValue(*def, value).empty())
+            m_rules.setupDirective(*def, value, l);
     } else if (iequals(section.name, "LangOptions")) {
         std::string name = key;
         size_t dot = name.find('.');
@@ -268,8 +295,10 @@ void Checker::directiveLine(const SourceLine &l, const SectionRule &section, con
             fail(l, "未知的 [LangOptions] 指令: " + key);
             return;
         }
+        m_rules.messageLine(sectionName, key, l);
     } else {
-        return; // [Messages] and [CustomMessages] take any name
+        m_rules.messageLine(sectionName, key, l); // any name, but a prefix must be a language
+        return;
     }
 
     if (hasUnknown(value))
@@ -298,6 +327,10 @@ void Checker::entryLine(const SourceLine &l, const SectionRule &section)
             std::string piece = trim(s.substr(p, colon == std::string::npos ? std::string::npos : colon - p));
             if (!piece.empty()) {
                 fail(l, "参数缺少冒号 \":\": " + piece);
+                return;
+            }
+            if (colon != std::string::npos) { // ";;" or a line starting with ";"
+                fail(l, "参数缺少名称（多余的 \";\"）");
                 return;
             }
             p = colon == std::string::npos ? s.size() : colon + 1;
@@ -424,41 +457,34 @@ void Checker::checkEntry(Entry &e)
             }
             if (iequals(name, "CopyMode"))
                 warn("参数 CopyMode 已废弃", l.file, l.line);
-        } else if (isFiles && iequals(name, "DestName")
-                   && (value.find('\\') != std::string::npos || value.find('/') != std::string::npos)) {
-            fail(l, "参数 DestName 不能含有路径分隔符: " + value);
-            return;
         }
     }
+    m_rules.entry(sec, e.params, l);
 }
 
 void Checker::checkRequiredDirectives()
 {
-    const SourceLine fallback{std::string(), 0, m_setupHeader ? m_setupHeader->line : 0, m_incomplete};
-    SourceLine at = fallback;
-    if (m_setupHeader) {
-        at.file = m_setupHeader->file;
-        at.line = m_setupHeader->line;
-    }
-    auto require = [&](bool ok, const std::string &msg) {
+    // A directive that is missing belongs to no line: the compiler says line 0.
+    auto require = [&](bool ok, const std::string &msg, const SourceLine *at) {
         if (ok)
             return;
         if (m_incomplete) {
-            warn(msg + "（脚本中有无法求值的预处理部分，未作为错误处理）", at.file, at.line);
+            warn(msg + "（脚本中有无法求值的预处理部分，未作为错误处理）", at ? at->file : 0, at ? at->line : 0);
             return;
         }
-        throw CompileError(msg, at.file, at.line);
+        throw CompileError(msg, at ? at->file : 0, at ? at->line : 0);
     };
     auto present = [&](std::string_view name) { return !trim(setupValue(name)).empty(); };
-    require(present("AppName"), "[Setup] 段缺少必需的指令 AppName");
-    require(present("AppVersion") || present("AppVerName"), "[Setup] 段必须设置 AppVersion 或 AppVerName");
+    require(present("AppName"), "[Setup] 段缺少必需的指令 AppName", nullptr);
+    require(present("AppVersion") || present("AppVerName"), "[Setup] 段必须设置 AppVersion 或 AppVerName", nullptr);
     bool createAppDir = !hasSetup("CreateAppDir") || hasUnknown(setupValue("CreateAppDir"))
                         || yesNoValue(setupValue("CreateAppDir"));
     if (createAppDir)
-        require(present("DefaultDirName"), "[Setup] 段缺少必需的指令 DefaultDirName");
+        require(present("DefaultDirName"), "[Setup] 段缺少必需的指令 DefaultDirName", nullptr);
     std::string enc = lower(setupValue("Encryption"));
-    if (enc == "yes" || enc == "full")
-        require(present("Password"), "Encryption=" + enc + " 时必须设置 Password");
+    if (enc == "yes" || enc == "full" || (isYesNo(enc) && yesNoValue(enc)))
+        require(present("Password"), "Encryption=" + enc + " 时必须设置 Password",
+                m_setup.at("encryption").line);
 }
 
 fs::path Checker::sourceBase() const
@@ -643,8 +669,10 @@ std::string Checker::writePlan()
     if (outDir.empty())
         outDir = "Output";
     fs::path dir;
-    if (startsWithI(outDir, "userdocs:"))
+    if (startsWithI(outDir, "userdocs:")) {
         dir = scriptPath(outDir.substr(9), documentsFolder());
+        m_r.status("OutputDir 以 userdocs: 开头，安装计划写入用户的文档文件夹: " + pathToUtf8(dir));
+    }
     else
         dir = scriptPath(outDir, sourceBase());
     std::string baseName = setupValue("OutputBaseFilename");
