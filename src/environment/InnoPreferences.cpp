@@ -97,6 +97,8 @@ void TInnoPreferences::ResetToDefaults()
     FAnsiCodepage = kDefaultAnsiCodepage;
     FWebSite = DefaultWebSite();
     FUpdatePublicKey.clear();
+    FLiveCheck = true;
+    FAutoCompletion = true;
     FStoredPassword.clear();
     FStoredPasswordPlain.clear();
     FUnreadablePassword.clear();
@@ -224,6 +226,8 @@ void TInnoPreferences::LoadFromIni(const IniDocument &AIni)
     FAnsiCodepage = AIni.readString(kSettings, QStringLiteral("ansi_codepage"), defaults.FAnsiCodepage);
     FWebSite = AIni.readString(kSettings, QStringLiteral("web_site"), defaults.FWebSite);
     SetUpdatePublicKey(AIni.readString(kSettings, QStringLiteral("update_public_key"), QString()));
+    FLiveCheck = AIni.readBool(kSettings, QStringLiteral("live_check"), defaults.FLiveCheck);
+    FAutoCompletion = AIni.readBool(kSettings, QStringLiteral("auto_completion"), defaults.FAutoCompletion);
 
     if (FFontName.trimmed().isEmpty())
         FFontName = kDefaultFontName;
@@ -306,6 +310,8 @@ void TInnoPreferences::SaveToIni(IniDocument &AIni, bool *APasswordStored)
     AIni.writeString(kSettings, QStringLiteral("ansi_codepage"), FAnsiCodepage);
     AIni.writeString(kSettings, QStringLiteral("web_site"), FWebSite);
     AIni.writeString(kSettings, QStringLiteral("update_public_key"), FUpdatePublicKey);
+    AIni.writeBool(kSettings, QStringLiteral("live_check"), FLiveCheck);
+    AIni.writeBool(kSettings, QStringLiteral("auto_completion"), FAutoCompletion);
 }
 
 void TInnoPreferences::AddRecentFile(const QString &AFile)

@@ -137,6 +137,11 @@ public:
     // into the program; empty keeps the built-in key.
     QString UpdatePublicKey() const { return FUpdatePublicKey; }
     void SetUpdatePublicKey(const QString &AValue) { FUpdatePublicKey = AValue.trimmed(); }
+    // Check the script while typing; open the completion list when a trigger is typed.
+    bool LiveCheck() const { return FLiveCheck; }
+    void SetLiveCheck(bool AValue) { FLiveCheck = AValue; }
+    bool AutoCompletion() const { return FAutoCompletion; }
+    void SetAutoCompletion(bool AValue) { FAutoCompletion = AValue; }
 
 private:
     void ResetToDefaults();
@@ -163,6 +168,8 @@ private:
     QString FAnsiCodepage;
     QString FWebSite;
     QString FUpdatePublicKey;
+    bool FLiveCheck = true;
+    bool FAutoCompletion = true;
 
     // The folder builds use, looked up lazily from FCompilerDir.
     mutable QString FEffectiveCompilerDir;

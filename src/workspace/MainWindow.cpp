@@ -94,6 +94,7 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
     ConnectImportCommands();
     ConnectExpertCommands();
     ConnectPreferencesCommands();
+    ConnectAssistCommands();
     FUpdating = 0;
 
     FTimer1 = new QTimer(this);

@@ -44,6 +44,7 @@ struct TCompileWindowLinks;
 class TNavBar;
 class TNavButton;
 class TUserPrompts;
+class TScriptAssist;
 
 // The main window: owns the document, the preferences and the open include files.
 class TfrmMain : public QMainWindow, public IMainServices
@@ -257,6 +258,10 @@ public:
     // The encoding the script was read in, for the status bar.
     QString ScriptEncodingText() const;
 
+    // Live checking, problems list, completion, hints, folding, find in files (MainAssist.cpp).
+    void ConnectAssistCommands();
+    TScriptAssist *Assist() const { return FAssist; }
+
 Q_SIGNALS:
     // Emitted at the end of the first showing.
     void firstShown();
@@ -385,4 +390,5 @@ private:
     bool FClosingTab = false;
     bool FInnoToolsFound = false;
     TSetupDialog FSetupDialog;
+    TScriptAssist *FAssist = nullptr;
 };

@@ -1,0 +1,131 @@
+// The writing aids in the real window: live-check marks, the problems list and its jumps.
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <Qsci/qsciscintilla.h>
+
+#include "InnoPreferences.h"
+#include "LiveCheck.h"
+#include "ProblemsList.h"
+#include "ScriptAssist.h"
+#include "TestWindow.h"
+
+namespace {
+
+const char kFaulty[] = "[Setup]\r\n"
+                       "AppName=Demo\r\n"
+                       "AppVersion=1.0\r\n"
+                       "DefaultDirName={autopf}\\Demo\r\n"
+                       "Compresion=lzma2\r\n"
+                       "\r\n"
+                       "[Dirs]\r\n"
+                       "Name: \"{app}\\data\"; Flagz: uninsneveruninstall\r\n"
+                       "[Icons]\r\n"
+                       "Name: \"{group}\\Demo\"; Filename: \"{app}\\demo.exe\"; Flags: nosuchflag\r\n"
+                       "[Run]\r\n"
+                       "Filename: \"{app}\\demo.exe\"\r\n";
+
+void SaveShot(QWidget *AWidget, const QString &AName)
+{
+    QDir().mkpath(QStringLiteral(SARVEL_BINARY_DIR "/screenshots"));
+    AWidget->grab().save(QStringLiteral(SARVEL_BINARY_DIR "/screenshots/") + AName + QStringLiteral(".png"));
+}
+
+bool HasIndicator(QsciScintilla *AEditor, int ALine, int AColumn, int AIndicator)
+{
+    const long pos = AEditor->positionFromLineIndex(ALine, AColumn);
+    return AEditor->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, AIndicator, pos) != 0;
+}
+
+} // namespace
+
+class TestMainAssist : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void liveCheck_marksAndProblemsList();
+    void liveCheck_switchedOff();
+
+private:
+    QTemporaryDir FDir;
+    QString FScript;
+};
+
+void TestMainAssist::initTestCase()
+{
+    QVERIFY(FDir.isValid());
+    FScript = FDir.filePath(QStringLiteral("faulty.iss"));
+    QFile f(FScript);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(kFaulty);
+}
+
+void TestMainAssist::liveCheck_marksAndProblemsList()
+{
+    TTestWindow w;
+    w.Main->resize(1000, 700);
+    w.Main->OpenScript(FScript);
+    QsciScintilla *editor = w.Main->SynEditInno();
+    TScriptAssist *assist = w.Main->Assist();
+    QVERIFY(assist);
+    QTRY_COMPARE_WITH_TIMEOUT(assist->ProblemsList()->Tree()->topLevelItemCount(), 3, 5000);
+    QTreeWidget *tree = assist->ProblemsList()->Tree();
+    QVERIFY(assist->ProblemsList()->isVisible());
+    QCOMPARE(tree->topLevelItem(0)->text(1), QStringLiteral("5"));
+    QCOMPARE(tree->topLevelItem(1)->text(1), QStringLiteral("8"));
+    QCOMPARE(tree->topLevelItem(2)->text(1), QStringLiteral("10"));
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("错误"));
+
+    // Squiggles under the named text; none elsewhere.
+    QVERIFY(HasIndicator(editor, 4, 2, ProblemMarks::ErrorIndicator));
+    QVERIFY(!HasIndicator(editor, 4, 12, ProblemMarks::ErrorIndicator));
+    QVERIFY(HasIndicator(editor, 9, editor->text(9).indexOf(QLatin1String("nosuchflag")) + 1, ProblemMarks::ErrorIndicator));
+    QVERIFY(!HasIndicator(editor, 1, 2, ProblemMarks::ErrorIndicator));
+    // The hover text of a marked line is its message.
+    QVERIFY(assist->HoverTextAt(editor, int(editor->positionFromLineIndex(4, 1))).contains(QLatin1String("Compresion")));
+    QVERIFY(assist->HoverTextAt(editor, int(editor->positionFromLineIndex(1, 1))).isEmpty());
+    SaveShot(w.Main.get(), QStringLiteral("livecheck-problems"));
+
+    // A click puts the caret on the problem's line.
+    editor->setCursorPosition(0, 0);
+    tree->setCurrentItem(tree->topLevelItem(2));
+    const QRect rect = tree->visualItemRect(tree->topLevelItem(2));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    int line = -1, index = -1;
+    editor->getCursorPosition(&line, &index);
+    QCOMPARE(line, 9);
+    // Enter on a row does the same.
+    editor->setCursorPosition(0, 0);
+    tree->setFocus();
+    tree->setCurrentItem(tree->topLevelItem(1));
+    QTest::keyClick(tree, Qt::Key_Return);
+    editor->getCursorPosition(&line, &index);
+    QCOMPARE(line, 7);
+
+    // Fixing a fault updates the list after the pause.
+    editor->setSelection(4, 0, 4, 10);
+    editor->replaceSelectedText(QStringLiteral("Compression"));
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 2, 5000);
+    QVERIFY(!HasIndicator(editor, 4, 2, ProblemMarks::ErrorIndicator));
+}
+
+void TestMainAssist::liveCheck_switchedOff()
+{
+    TTestWindow w;
+    w.Main->Preferences()->SetLiveCheck(false);
+    w.Main->OpenScript(FScript);
+    TScriptAssist *assist = w.Main->Assist();
+    w.Main->SynEditInno()->append(QStringLiteral("\r\n"));
+    QTest::qWait(900);
+    QCOMPARE(assist->LiveChecker()->RunsApplied(), 0);
+    QVERIFY(!assist->ProblemsList()->isVisible());
+}
+
+QTEST_MAIN(TestMainAssist)
+#include "tst_MainAssist.moc"
