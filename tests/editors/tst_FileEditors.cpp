@@ -17,6 +17,7 @@
 #include "InnoScript.h"
 #include "LookupCombo.h"
 #include "SectionEditors.h"
+#include "TestData.h"
 
 namespace {
 
@@ -191,6 +192,8 @@ private Q_SLOTS:
     void directoryEditorLoads();
     void directoryEditorWrites_data();
     void directoryEditorWrites();
+    void untouchedOkKeepsRealScripts_data();
+    void untouchedOkKeepsRealScripts();
     void browseButtons_data();
     void browseButtons();
     void screenshots();
@@ -505,6 +508,78 @@ void TestFileEditors::directoryEditorWrites_data()
 void TestFileEditors::directoryEditorWrites()
 {
     checkWrites<TfrmDirectoryEdit>(FServices->Document.ScriptDirs(), CFirstDirLine);
+}
+
+void TestFileEditors::untouchedOkKeepsRealScripts_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const QString &path : TestData::scripts())
+        QTest::newRow(qPrintable(TestData::rowName(path))) << path;
+}
+
+// Real scripts write values in every style (quotes, letter case, spacing, constants);
+// OK without a change must leave each of their [Files] and [Dirs] lines as it was,
+// edited one by one and all at once.
+void TestFileEditors::untouchedOkKeepsRealScripts()
+{
+    QFETCH(QString, path);
+    TInnoScript &document = FServices->Document;
+    QVERIFY(document.LoadFromFile(path));
+    const QString before = document.Text();
+    int accepted = 0;
+    bool knownFault = false;
+    // A refused OK (one entry lacking a required value) writes nothing either.
+    auto okUntouched = [&](auto *AEditor, TInnoSectionList *AList, const QList<int> &AIndexes) {
+        std::unique_ptr<TfrmBaseEdit> editor(AEditor);
+        QList<TInnoSectionListItem *> list = entries(AList, AIndexes);
+        editor->Initialize(list);
+        editor->show();
+        if (editor->TryAccept())
+            ++accepted;
+        else
+            editor->reject();
+        const QStringList was = before.split(QLatin1Char('\n'));
+        const QStringList now = document.Text().split(QLatin1Char('\n'));
+        static const QRegularExpression oneVersionPart(QStringLiteral("(MinVersion|OnlyBelowVersion): ([^;,\\s]+),0;"));
+        for (int k = 0; k < was.size() && k < now.size(); ++k) {
+            // The common page writes a one-part version v back as "v,0", which the
+            // compiler reads as "never": a fault of the shared page, reported.
+            const QRegularExpressionMatch m = oneVersionPart.match(now[k]);
+            if (was[k] != now[k] && m.hasMatch()
+                && was[k].contains(QRegularExpression(QRegularExpression::escape(m.captured(1) + QLatin1String(": ")
+                                                                                  + m.captured(2))
+                                                      + QLatin1String("\\s*(;|$)")))) {
+                knownFault = true;
+                QEXPECT_FAIL("", "a one-part MinVersion/OnlyBelowVersion is rewritten as v,0", Abort);
+            }
+            QVERIFY2(was[k] == now[k], qPrintable(was[k] + QLatin1String("  =>  ") + now[k]));
+        }
+        QCOMPARE(now.size(), was.size());
+    };
+    for (TInnoSectionList *list : {static_cast<TInnoSectionList *>(document.ScriptFiles()),
+                                   static_cast<TInnoSectionList *>(document.ScriptDirs())}) {
+        list->Refresh();
+        const bool files = list == document.ScriptFiles();
+        QList<int> all;
+        for (int i = 0; i < list->Count(); ++i)
+            all << i;
+        // Enough single entries to meet the script's styles, then all of them at once.
+        QList<QList<int>> runs;
+        for (int i = 0; i < std::min<int>(all.size(), 40); ++i)
+            runs.append(QList<int>{i});
+        if (all.size() > 1)
+            runs.append(all);
+        for (const QList<int> &run : std::as_const(runs)) {
+            if (files)
+                okUntouched(new TRecording<TfrmFileEdit>, list, run);
+            else
+                okUntouched(new TRecording<TfrmDirectoryEdit>, list, run);
+            if (QTest::currentTestFailed() || knownFault)
+                return;
+        }
+    }
+    if (!accepted)
+        QSKIP("no [Files] or [Dirs] entries");
 }
 
 void TestFileEditors::browseButtons_data()
