@@ -31,7 +31,7 @@ QString trEdit(const char *AText)
     return QCoreApplication::translate("TfrmBaseEdit", AText);
 }
 
-#define N(text) QT_TRANSLATE_NOOP("TfrmBaseEdit", text)
+#define NOOP(text) QT_TRANSLATE_NOOP("TfrmBaseEdit", text)
 
 // The framework takes plain flag tables; the summary words ride along in ours.
 template <std::size_t Count, std::size_t... I>
@@ -49,10 +49,10 @@ constexpr std::array<TFlagDef, Count> FlagDefsOf(const TSummaryFlag (&AFlags)[Co
 // [Files]
 
 const TEditFieldDef CFileFields[] = {
-    {"edtSource", "Source", TFieldKind::FileName, N("来源:"), N("请输入一个“来源”值")},
-    {"edtDestDir", "DestDir", TFieldKind::DirLookup, N("目标目录:"), N("请输入一个“目标目录”值")},
-    {"edtDestName", "DestName", TFieldKind::Edit, N("目标名称:")},
-    {"edtFontInstall", "FontInstall", TFieldKind::Edit, N("字体安装:")},
+    {"edtSource", "Source", TFieldKind::FileName, NOOP("来源:"), NOOP("请输入一个“来源”值")},
+    {"edtDestDir", "DestDir", TFieldKind::DirLookup, NOOP("目标目录:"), NOOP("请输入一个“目标目录”值")},
+    {"edtDestName", "DestName", TFieldKind::Edit, NOOP("目标名称:")},
+    {"edtFontInstall", "FontInstall", TFieldKind::Edit, NOOP("字体安装:")},
 };
 // On the page "高级", but written before the attributes and flags.
 const TEditFieldDef CFilePermissions[] = {
@@ -63,55 +63,55 @@ const TEditFieldDef CFileExcludes[] = {
 };
 
 const TFlagDef CFileAttribs[] = {
-    {"cbReadOnly", "Attribs", "ReadOnly", N("只读"), nullptr, 0, 0},
-    {"cbSystem", "Attribs", "System", N("系统"), nullptr, 1, 0},
-    {"cbHidden", "Attribs", "Hidden", N("隐藏"), nullptr, 2, 0},
+    {"cbReadOnly", "Attribs", "ReadOnly", NOOP("只读"), nullptr, 0, 0},
+    {"cbSystem", "Attribs", "System", NOOP("系统"), nullptr, 1, 0},
+    {"cbHidden", "Attribs", "Hidden", NOOP("隐藏"), nullptr, 2, 0},
 };
 
-const char *const CPageConditions = N("条件");
-const char *const CPageSystem = N("系统");
-const char *const CPageInstall = N("安装/卸载");
-const char *const CPageAttributes = N("属性");
-const char *const CPageOther = N("其它");
+const char *const CPageConditions = NOOP("条件");
+const char *const CPageSystem = NOOP("系统");
+const char *const CPageInstall = NOOP("安装/卸载");
+const char *const CPageAttributes = NOOP("属性");
+const char *const CPageOther = NOOP("其它");
 
 // Write order; page, column and row place the box.
 const TSummaryFlag CFileFlags[] = {
-    {{"cbIgnoreVersion", "Flags", "IgnoreVersion", N("忽略版本"), CPageOther, 0, 1}, "IgnoreVersion"},
-    {{"cbCompareTimestamp", "Flags", "comparetimestamp", N("比较时间戳"), CPageConditions, 0, 0}, "CompareTimeStamp"},
-    {{"cbConfirmOverwrite", "Flags", "confirmoverwrite", N("确认覆盖"), CPageConditions, 0, 5}, "ConfirmOverwrite"},
-    {{"cbDeleteAfterInstallation", "Flags", "deleteafterinstall", N("安装后删除"), CPageInstall, 0, 0}, "DeleteAfterInstall"},
-    {{"cbIsReadme", "Flags", "isreadme", N("自述文件"), CPageAttributes, 0, 1}, "IsReadme"},
-    {{"cbRegisterServer", "Flags", "regserver", N("注册服务"), CPageSystem, 0, 0}, "RegServer"},
-    {{"cbReplaceOnRestart", "Flags", "restartreplace", N("重启后替换"), CPageInstall, 0, 5}, "RestartReplace"},
-    {{"cbSharedFile", "Flags", "sharedfile", N("共享文件"), CPageSystem, 0, 3}, "SharedFile"},
-    {{"cbNeverUninstall", "Flags", "uninsneveruninstall", N("从不卸载"), CPageInstall, 1, 2}, "UninsNeverUninstall"},
-    {{"cbGacInstall", "Flags", "gacinstall", N("GAC 安装"), CPageInstall, 1, 3}, "GACInstall"},
-    {{"cbExternal", "Flags", "external", N("外部"), CPageAttributes, 0, 3}, "External"},
-    {{"cbRegisterTypeLibrary", "Flags", "regtypelib", N("注册类型库"), CPageSystem, 0, 1}, "RegTypeLib"},
-    {{"cbSkipIfSourceDoesntExist", "Flags", "skipifsourcedoesntexist", N("如果来源不存在则跳过"), CPageConditions, 0, 1},
+    {{"cbIgnoreVersion", "Flags", "IgnoreVersion", NOOP("忽略版本"), CPageOther, 0, 1}, "IgnoreVersion"},
+    {{"cbCompareTimestamp", "Flags", "comparetimestamp", NOOP("比较时间戳"), CPageConditions, 0, 0}, "CompareTimeStamp"},
+    {{"cbConfirmOverwrite", "Flags", "confirmoverwrite", NOOP("确认覆盖"), CPageConditions, 0, 5}, "ConfirmOverwrite"},
+    {{"cbDeleteAfterInstallation", "Flags", "deleteafterinstall", NOOP("安装后删除"), CPageInstall, 0, 0}, "DeleteAfterInstall"},
+    {{"cbIsReadme", "Flags", "isreadme", NOOP("自述文件"), CPageAttributes, 0, 1}, "IsReadme"},
+    {{"cbRegisterServer", "Flags", "regserver", NOOP("注册服务"), CPageSystem, 0, 0}, "RegServer"},
+    {{"cbReplaceOnRestart", "Flags", "restartreplace", NOOP("重启后替换"), CPageInstall, 0, 5}, "RestartReplace"},
+    {{"cbSharedFile", "Flags", "sharedfile", NOOP("共享文件"), CPageSystem, 0, 3}, "SharedFile"},
+    {{"cbNeverUninstall", "Flags", "uninsneveruninstall", NOOP("从不卸载"), CPageInstall, 1, 2}, "UninsNeverUninstall"},
+    {{"cbGacInstall", "Flags", "gacinstall", NOOP("GAC 安装"), CPageInstall, 1, 3}, "GACInstall"},
+    {{"cbExternal", "Flags", "external", NOOP("外部"), CPageAttributes, 0, 3}, "External"},
+    {{"cbRegisterTypeLibrary", "Flags", "regtypelib", NOOP("注册类型库"), CPageSystem, 0, 1}, "RegTypeLib"},
+    {{"cbSkipIfSourceDoesntExist", "Flags", "skipifsourcedoesntexist", NOOP("如果来源不存在则跳过"), CPageConditions, 0, 1},
      "SkipIfSourceDoesntExist"},
-    {{"cbOverwriteReadonly", "Flags", "overwritereadonly", N("覆盖只读"), CPageInstall, 0, 1}, "OverwriteReadOnly"},
-    {{"cbOnlyIfDestExists", "Flags", "onlyifdestfileexists", N("仅限于目录文件存在时"), CPageConditions, 0, 2},
+    {{"cbOverwriteReadonly", "Flags", "overwritereadonly", NOOP("覆盖只读"), CPageInstall, 0, 1}, "OverwriteReadOnly"},
+    {{"cbOnlyIfDestExists", "Flags", "onlyifdestfileexists", NOOP("仅限于目录文件存在时"), CPageConditions, 0, 2},
      "OnlyIfDestFileExists"},
-    {{"cbRecurseSubDirs", "Flags", "recursesubdirs", N("递归子目录"), CPageInstall, 0, 6}, "RecurseSubDirs"},
-    {{"cbNoRegError", "Flags", "noregerror", N("没有注册错误"), CPageSystem, 0, 2}, "NoRegError"},
-    {{"cbRestartDelete", "Flags", "uninsrestartdelete", N("重启后删除"), CPageInstall, 0, 2}, "UninsRestartDelete"},
-    {{"cbPromptIfOlder", "Flags", "promptifolder", N("如果较旧则提示"), CPageConditions, 0, 3}, "PromptIfOlder"},
-    {{"cbOnlyIfDoesntExist", "Flags", "onlyifdoesntexist", N("仅限于不存在时"), CPageConditions, 0, 4}, "OnlyIfDoesntExist"},
-    {{"cbDontCopy", "Flags", "dontcopy", N("不复制"), CPageInstall, 0, 4}, "DontCopy"},
-    {{"cbRemoveReadonly", "Flags", "uninsremovereadonly", N("卸载时移除只读"), CPageInstall, 1, 0}, "UninsRemoveReadOnly"},
-    {{"cbSortByExtension", "Flags", "sortfilesbyextension", N("按扩展名排序"), CPageOther, 0, 0}, "SortFilesByExtension"},
-    {{"cbTouch", "Flags", "touch", N("触摸"), CPageAttributes, 0, 2}, "Touch"},
-    {{"cbReplaceSameVersion", "Flags", "replacesameversion", N("替换相同版本"), CPageOther, 0, 2}, "ReplaceSameVersion"},
-    {{"cbNoEncryption", "Flags", "noencryption", N("不加密"), CPageOther, 0, 3}, "NoEncryption"},
-    {{"cbNoCompression", "Flags", "nocompression", N("不压缩"), CPageOther, 0, 4}, "NoCompression"},
-    {{"cbDontVerifyChecksum", "Flags", "dontverifychecksum", N("不要验证校验和"), CPageOther, 0, 5}, "DontVerifyChecksum"},
-    {{"cbNoSharedFilePrompt", "Flags", "uninsnosharedfileprompt", N("没有共享文件卸载提示"), CPageInstall, 1, 1},
+    {{"cbRecurseSubDirs", "Flags", "recursesubdirs", NOOP("递归子目录"), CPageInstall, 0, 6}, "RecurseSubDirs"},
+    {{"cbNoRegError", "Flags", "noregerror", NOOP("没有注册错误"), CPageSystem, 0, 2}, "NoRegError"},
+    {{"cbRestartDelete", "Flags", "uninsrestartdelete", NOOP("重启后删除"), CPageInstall, 0, 2}, "UninsRestartDelete"},
+    {{"cbPromptIfOlder", "Flags", "promptifolder", NOOP("如果较旧则提示"), CPageConditions, 0, 3}, "PromptIfOlder"},
+    {{"cbOnlyIfDoesntExist", "Flags", "onlyifdoesntexist", NOOP("仅限于不存在时"), CPageConditions, 0, 4}, "OnlyIfDoesntExist"},
+    {{"cbDontCopy", "Flags", "dontcopy", NOOP("不复制"), CPageInstall, 0, 4}, "DontCopy"},
+    {{"cbRemoveReadonly", "Flags", "uninsremovereadonly", NOOP("卸载时移除只读"), CPageInstall, 1, 0}, "UninsRemoveReadOnly"},
+    {{"cbSortByExtension", "Flags", "sortfilesbyextension", NOOP("按扩展名排序"), CPageOther, 0, 0}, "SortFilesByExtension"},
+    {{"cbTouch", "Flags", "touch", NOOP("触摸"), CPageAttributes, 0, 2}, "Touch"},
+    {{"cbReplaceSameVersion", "Flags", "replacesameversion", NOOP("替换相同版本"), CPageOther, 0, 2}, "ReplaceSameVersion"},
+    {{"cbNoEncryption", "Flags", "noencryption", NOOP("不加密"), CPageOther, 0, 3}, "NoEncryption"},
+    {{"cbNoCompression", "Flags", "nocompression", NOOP("不压缩"), CPageOther, 0, 4}, "NoCompression"},
+    {{"cbDontVerifyChecksum", "Flags", "dontverifychecksum", NOOP("不要验证校验和"), CPageOther, 0, 5}, "DontVerifyChecksum"},
+    {{"cbNoSharedFilePrompt", "Flags", "uninsnosharedfileprompt", NOOP("没有共享文件卸载提示"), CPageInstall, 1, 1},
      "UninsNoSharedFilePrompt"},
-    {{"cbCreateAllSubDirs", "Flags", "createallsubdirs", N("创建所有子目录"), CPageInstall, 0, 3}, "CreateAllSubDirs"},
-    {{"cb32bit", "Flags", "32bit", N("32 位"), CPageSystem, 1, 0}, "32bit"},
-    {{"cb64bit", "Flags", "64bit", N("64 位"), CPageSystem, 1, 1}, "64bit"},
-    {{"cbFontIsntTrueType", "Flags", "fontisnttruetype", N("非 True Type 字体"), CPageAttributes, 0, 0}, "FontIsntTrueType"},
+    {{"cbCreateAllSubDirs", "Flags", "createallsubdirs", NOOP("创建所有子目录"), CPageInstall, 0, 3}, "CreateAllSubDirs"},
+    {{"cb32bit", "Flags", "32bit", NOOP("32 位"), CPageSystem, 1, 0}, "32bit"},
+    {{"cb64bit", "Flags", "64bit", NOOP("64 位"), CPageSystem, 1, 1}, "64bit"},
+    {{"cbFontIsntTrueType", "Flags", "fontisnttruetype", NOOP("非 True Type 字体"), CPageAttributes, 0, 0}, "FontIsntTrueType"},
 };
 constexpr auto CFileFlagDefs = FlagDefsOf(CFileFlags);
 static_assert(CFileFlagDefs.size() == 33);
@@ -120,27 +120,27 @@ static_assert(CFileFlagDefs.size() == 33);
 // [Dirs]
 
 const TEditFieldDef CDirFields[] = {
-    {"edtName", "Name", TFieldKind::FileName, N("名称:")},
-    {"edtPermissions", "Permissions", TFieldKind::Permissions, N("权限:")},
+    {"edtName", "Name", TFieldKind::FileName, NOOP("名称:")},
+    {"edtPermissions", "Permissions", TFieldKind::Permissions, NOOP("权限:")},
 };
 
 // Write order: the flags, then the attributes in the right column.
 const TSummaryFlag CDirFlags[] = {
-    {{"cbDeleteAfterInstallation", "Flags", "DeleteAfterInstall", N("安装后删除"), nullptr, 0, 0}, "DeleteAfterInstallation"},
-    {{"cbNeverUninstall", "Flags", "UninsNeverUninstall", N("从不卸载"), nullptr, 0, 2}, "UninsNeverUninstall"},
-    {{"cbAlwaysUninstall", "Flags", "UninsAlwaysUninstall", N("始终卸载"), nullptr, 0, 1}, "UninsAlwaysUninstall"},
-    {{"cbSetNtfsCompression", "Flags", "SetNtfsCompression", N("设置 NTFS 压缩"), nullptr, 0, 3}, "SetNtfsCompression"},
-    {{"cbUnsetNtfsCompression", "Flags", "unsetntfscompression", N("不设置 NTFS 压缩"), nullptr, 0, 4},
+    {{"cbDeleteAfterInstallation", "Flags", "DeleteAfterInstall", NOOP("安装后删除"), nullptr, 0, 0}, "DeleteAfterInstallation"},
+    {{"cbNeverUninstall", "Flags", "UninsNeverUninstall", NOOP("从不卸载"), nullptr, 0, 2}, "UninsNeverUninstall"},
+    {{"cbAlwaysUninstall", "Flags", "UninsAlwaysUninstall", NOOP("始终卸载"), nullptr, 0, 1}, "UninsAlwaysUninstall"},
+    {{"cbSetNtfsCompression", "Flags", "SetNtfsCompression", NOOP("设置 NTFS 压缩"), nullptr, 0, 3}, "SetNtfsCompression"},
+    {{"cbUnsetNtfsCompression", "Flags", "unsetntfscompression", NOOP("不设置 NTFS 压缩"), nullptr, 0, 4},
      "unsetntfscompression"},
-    {{"cbReadOnly", "Attribs", "ReadOnly", N("只读"), nullptr, 1, 0}, nullptr},
-    {{"cbSystem", "Attribs", "System", N("系统"), nullptr, 1, 1}, nullptr},
-    {{"cbHidden", "Attribs", "Hidden", N("隐藏"), nullptr, 1, 2}, nullptr},
+    {{"cbReadOnly", "Attribs", "ReadOnly", NOOP("只读"), nullptr, 1, 0}, nullptr},
+    {{"cbSystem", "Attribs", "System", NOOP("系统"), nullptr, 1, 1}, nullptr},
+    {{"cbHidden", "Attribs", "Hidden", NOOP("隐藏"), nullptr, 1, 2}, nullptr},
 };
 constexpr auto CDirFlagDefs = FlagDefsOf(CDirFlags);
 // The summary lists the flags top to bottom, which is not their write order.
 const int CDirSummaryOrder[] = {0, 2, 1, 3, 4};
 
-#undef N
+#undef NOOP
 
 // The summary words of the ticked boxes (greyed ones are not ticked), ", "-separated.
 QString SummaryOf(const TfrmBaseEdit *AEditor, const TSummaryFlag *AFlags, std::span<const int> AOrder)
