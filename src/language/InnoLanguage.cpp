@@ -1212,7 +1212,8 @@ std::string checkDirectiveValue(const Directive &d, std::string_view value)
         return {};
     }
     case K::FileVersion:
-        return isFileVersion(value) ? std::string() : "值无效（应为最多 4 段以点分隔的数字，每段 0 到 65535）";
+        // Empty is left alone: what the compiler makes of it is not certain.
+        return value.empty() || isFileVersion(value) ? std::string() : "值无效（应为最多 4 段以点分隔的数字，每段 0 到 65535）";
     case K::Architecture: {
         std::string which;
         if (!checkExpression(lowered(value), isArchitecture, which))
