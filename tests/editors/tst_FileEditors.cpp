@@ -684,31 +684,15 @@ void TestFileEditors::screenshots()
         }
         AEditor.reject();
     };
-    TInnoSectionList *files = FServices->Document.ScriptFiles();
-    TInnoSectionList *dirs = FServices->Document.ScriptDirs();
-    {
-        TfrmFileEdit editor;
-        shoot(editor, {}, QStringLiteral("file-new"));
-    }
-    {
-        TfrmFileEdit editor;
-        shoot(editor, entries(files, {1}), QStringLiteral("file-one"));
-    }
-    {
-        TfrmFileEdit editor;
-        shoot(editor, entries(files, {0, 1, 2}), QStringLiteral("file-several"));
-    }
-    {
-        TfrmDirectoryEdit editor;
-        shoot(editor, {}, QStringLiteral("dir-new"));
-    }
-    {
-        TfrmDirectoryEdit editor;
-        shoot(editor, entries(dirs, {1}), QStringLiteral("dir-one"));
-    }
-    {
-        TfrmDirectoryEdit editor;
-        shoot(editor, entries(dirs, {0, 1, 2}), QStringLiteral("dir-several"));
+    using TMake = std::function<std::unique_ptr<TfrmBaseEdit>()>;
+    const QList<std::tuple<QString, TInnoSectionList *, TMake>> editors{
+        {QStringLiteral("file"), FServices->Document.ScriptFiles(), [] { return std::make_unique<TfrmFileEdit>(); }},
+        {QStringLiteral("dir"), FServices->Document.ScriptDirs(), [] { return std::make_unique<TfrmDirectoryEdit>(); }},
+    };
+    for (const auto &[name, list, make] : editors) {
+        shoot(*make(), {}, name + QLatin1String("-new"));
+        shoot(*make(), entries(list, {1}), name + QLatin1String("-one"));
+        shoot(*make(), entries(list, {0, 1, 2}), name + QLatin1String("-several"));
     }
     qDeleteAll(fresh);
 }
