@@ -1,5 +1,6 @@
 #include "CheckCompiler.h"
 
+#include "CheckCode.h"
 #include "CheckFiles.h"
 #include "CheckPreprocessor.h"
 #include "CheckRules.h"
@@ -99,6 +100,7 @@ private:
     void checkEntry(Entry &e);
     void checkRequiredDirectives();
     void collectFiles();
+    void checkCodeSection();
     void readSources();
     std::string writePlan();
     fs::path sourceBase() const;
@@ -116,6 +118,7 @@ private:
     std::vector<PlanFile> m_plan;
     int m_warnings = 0;
     ScriptRules m_rules;
+    std::vector<const SourceLine *> m_codeLines;
 };
 
 std::string Checker::where(int file, int line) const
@@ -186,6 +189,7 @@ int Checker::run()
     for (const auto &tool : m_opt.signTools)
         m_r.status("签名工具: " + tool.first);
     collectFiles();
+    checkCodeSection(); // the compiler compiles [Code] after reading [Files]
     readSources();
     std::string plan = writePlan();
     m_r.status("检查完成，" + std::to_string(m_warnings) + " 个警告。检查编译器没有生成安装程序，只写出了安装计划。");
@@ -238,6 +242,7 @@ void Checker::parse(bool setupPass)
             continue;
         if (section->form == SectionForm::Code) {
             m_rules.codeLine(l.text);
+            m_codeLines.push_back(&l);
             continue;
         }
         if (section->form == SectionForm::Directives)
@@ -626,6 +631,13 @@ void Checker::collectFiles()
         if (m_plan.size() == before)
             fail(l, "没有找到与 \"" + src + "\" 匹配的源文件（" + pathToUtf8(dir) + "）");
     }
+}
+
+void Checker::checkCodeSection()
+{
+    const CodeCheck code = checkCode(m_codeLines);
+    for (const CodeProblem &p : code.problems)
+        fail(*p.line, p.message);
 }
 
 void Checker::readSources()

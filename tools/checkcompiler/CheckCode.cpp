@@ -1,0 +1,514 @@
+#include "CheckCode.h"
+
+#include "CheckPreprocessor.h"
+
+#include <algorithm>
+#include <set>
+
+namespace checkc {
+
+namespace {
+
+enum class Tok { Ident, Key, Number, String, Symbol };
+
+struct Token {
+    Tok kind;
+    std::string text; // lower case for identifiers and keywords
+    std::string original;
+    const SourceLine *line;
+};
+
+bool identStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c & 0x80); }
+bool identChar(char c) { return identStart(c) || (c >= '0' && c <= '9'); }
+
+bool isKeyword(const std::string &w)
+{
+    static const std::set<std::string> keys = {
+        "and", "array", "as", "begin", "case", "class", "const", "constructor", "destructor", "div", "do", "downto",
+        "else", "end", "except", "export", "finally", "for", "forward", "function", "goto", "if", "in", "inherited",
+        "interface", "is", "label", "mod", "nil", "not", "object", "of", "or", "out", "packed", "procedure", "program",
+        "property", "raise", "record", "repeat", "set", "shl", "shr", "then", "to", "try", "type", "until", "uses",
+        "var", "while", "with", "xor"};
+    return keys.count(w) > 0;
+}
+
+// Names that look like calls but are type casts: Integer(x), TNewButton(Sender).
+bool isTypeName(const std::string &original, const std::string &key)
+{
+    if (original.size() > 1 && (original[0] == 'T' || original[0] == 'P') && original[1] >= 'A' && original[1] <= 'Z')
+        return true;
+    static const std::set<std::string> types = {
+        "integer", "cardinal", "byte", "word", "longint", "longword", "int64", "uint64", "shortint", "smallint",
+        "char", "string", "ansistring", "widestring", "unicodestring", "ansichar", "widechar", "boolean", "longbool",
+        "wordbool", "bytebool", "extended", "double", "single", "real", "currency", "variant", "pchar", "pansichar",
+        "pwidechar", "dword", "uint", "bool", "long", "ulong", "handle", "hwnd", "hkey", "hinstance", "hmodule",
+        "nativeint", "nativeuint", "int_ptr", "uint_ptr", "long_ptr", "ulong_ptr", "dword_ptr", "lresult", "wparam",
+        "lparam", "size_t", "ssize_t", "colorref", "exception"};
+    return types.count(key) > 0;
+}
+
+// Event functions Setup calls by name: function or procedure, the result
+// type and the number of parameters it hands over.
+struct EventRule {
+    const char *name;
+    const char *result; // "" for a procedure
+    int params;
+};
+const EventRule kEvents[] = {
+    {"initializesetup", "boolean", 0}, {"deinitializesetup", "", 0}, {"curstepchanged", "", 1},
+    {"nextbuttonclick", "boolean", 1}, {"backbuttonclick", "boolean", 1}, {"cancelbuttonclick", "", 3},
+    {"shouldskippage", "boolean", 1}, {"curpagechanged", "", 1}, {"checkpassword", "boolean", 1},
+    {"needrestart", "boolean", 0}, {"registerpreviousdata", "", 1}, {"checkserial", "boolean", 1},
+    {"initializewizard", "", 0}, {"registerextracloseapplicationsresources", "", 0},
+    {"curinstallprogresschanged", "", 2}, {"updatereadymemo", "string", 8}, {"getcustomsetupexitcode", "integer", 0},
+    {"preparetoinstall", "string", 1}, {"initializeuninstall", "boolean", 0}, {"deinitializeuninstall", "", 0},
+    {"curuninstallstepchanged", "", 1}, {"uninstallneedrestart", "boolean", 0},
+    {"initializeuninstallprogressform", "", 0}};
+
+class CodeParser {
+public:
+    explicit CodeParser(const std::vector<const SourceLine *> &lines) : m_lines(lines) {}
+
+    CodeCheck run()
+    {
+        tokenize();
+        if (m_result.problems.empty())
+            parse();
+        return std::move(m_result);
+    }
+
+private:
+    void problem(const SourceLine *at, std::string msg) { m_result.problems.push_back({at, std::move(msg)}); }
+
+    void tokenize()
+    {
+        enum { None, Brace, Paren } open = None;
+        const SourceLine *openAt = nullptr;
+        for (const SourceLine *l : m_lines) {
+            const std::string &s = l->text;
+            size_t i = 0;
+            while (i < s.size()) {
+                if (open != None) {
+                    size_t e = s.find(open == Brace ? "}" : "*)", i);
+                    if (e == std::string::npos) {
+                        i = s.size();
+                        break;
+                    }
+                    i = e + (open == Brace ? 1 : 2);
+                    open = None;
+                    continue;
+                }
+                char c = s[i];
+                if (static_cast<unsigned char>(c) <= 32) {
+                    ++i;
+                } else if (c == '{' || s.compare(i, 2, "(*") == 0) {
+                    open = c == '{' ? Brace : Paren;
+                    openAt = l;
+                    i += c == '{' ? 1 : 2;
+                } else if (s.compare(i, 2, "//") == 0) {
+                    break;
+                } else if (c == '\'' || c == '"') {
+                    size_t e = i + 1;
+                    for (;; ++e) {
+                        if (e >= s.size()) {
+                            problem(l, "字符串没有结束（缺少右引号 " + std::string(1, c) + "）");
+                            return;
+                        }
+                        if (s[e] == c) {
+                            if (e + 1 < s.size() && s[e + 1] == c) {
+                                ++e;
+                                continue;
+                            }
+                            break;
+                        }
+                    }
+                    m_tokens.push_back({Tok::String, {}, s.substr(i, e + 1 - i), l});
+                    i = e + 1;
+                } else if (identStart(c)) {
+                    size_t e = i;
+                    while (e < s.size() && identChar(s[e]))
+                        ++e;
+                    std::string word = s.substr(i, e - i);
+                    std::string key = lower(word);
+                    m_tokens.push_back({isKeyword(key) ? Tok::Key : Tok::Ident, key, word, l});
+                    i = e;
+                } else if ((c >= '0' && c <= '9') || c == '$' || c == '#') {
+                    size_t e = i + 1;
+                    while (e < s.size() && (identChar(s[e]) || s[e] == '$' || s[e] == '.')
+                           && s.compare(e, 2, "..") != 0)
+                        ++e;
+                    m_tokens.push_back({Tok::Number, s.substr(i, e - i), s.substr(i, e - i), l});
+                    i = e;
+                } else {
+                    static const char *pairs[] = {":=", "<=", ">=", "<>", ".."};
+                    size_t len = 1;
+                    for (const char *p : pairs)
+                        if (s.compare(i, 2, p) == 0)
+                            len = 2;
+                    m_tokens.push_back({Tok::Symbol, s.substr(i, len), s.substr(i, len), l});
+                    i += len;
+                }
+            }
+        }
+        if (open != None)
+            problem(openAt, std::string("注释没有结束（缺少 ") + (open == Brace ? "}" : "*)") + "）");
+    }
+
+    const Token *at(size_t i) const { return i < m_tokens.size() ? &m_tokens[i] : nullptr; }
+    bool is(size_t i, std::string_view text) const { return i < m_tokens.size() && m_tokens[i].text == text; }
+    const SourceLine *lineAt(size_t i) const { return i < m_tokens.size() ? m_tokens[i].line : lastLine(); }
+    // Where the compiler notices that the code ended too early.
+    const SourceLine *lastLine() const
+    {
+        for (auto it = m_lines.rbegin(); it != m_lines.rend(); ++it)
+            if (!trim((*it)->text).empty())
+                return *it;
+        return m_lines.back();
+    }
+
+    void declare(size_t from, size_t to)
+    {
+        for (size_t k = from; k < to && k < m_tokens.size(); ++k)
+            if (m_tokens[k].kind == Tok::Ident)
+                m_declared.insert(m_tokens[k].text);
+    }
+
+    // var/const/type/label sections: names declared up to the next section,
+    // routine or block. Records and classes close with their own end.
+    size_t declarations(size_t i)
+    {
+        size_t start = i;
+        int nest = 0;
+        for (; i < m_tokens.size(); ++i) {
+            const std::string &t = m_tokens[i].text;
+            if (t == "record" || t == "class" || t == "interface")
+                ++nest;
+            else if (t == "end" && nest > 0)
+                --nest;
+            else if (nest == 0 && (t == "begin" || t == "function" || t == "procedure") && !is(i - 1, "=")
+                     && !is(i - 1, ":"))
+                break;
+        }
+        declare(start, i);
+        return i;
+    }
+
+    // A begin..end block from i (at "begin"); returns the index after its end.
+    size_t block(size_t i, std::vector<size_t> &calls)
+    {
+        std::vector<std::string> open;
+        for (; i < m_tokens.size(); ++i) {
+            const Token &t = m_tokens[i];
+            if (t.kind == Tok::Key) {
+                if (t.text == "begin" || t.text == "case" || t.text == "try" || t.text == "repeat" || t.text == "record") {
+                    open.push_back(t.text);
+                } else if (t.text == "end" || t.text == "until") {
+                    std::string want = t.text == "until" ? "repeat" : "";
+                    if (open.empty() || (want.empty() ? open.back() == "repeat" : open.back() != "repeat")) {
+                        problem(t.line, t.text == "until" ? "until 没有对应的 repeat" : "end 前缺少 until（repeat 没有结束）");
+                        return m_tokens.size();
+                    }
+                    open.pop_back();
+                    if (open.empty())
+                        return i + 1;
+                } else if (t.text == "function" || t.text == "procedure") {
+                    problem(t.line, "缺少 end：前面的 begin 没有结束，" + t.original + " 不能写在语句中");
+                    return m_tokens.size();
+                }
+            } else if (t.kind == Tok::Ident && is(i + 1, "(") && !is(i - 1, ".") && !is(i - 1, "@")) {
+                calls.push_back(i);
+            }
+        }
+        problem(lastLine(), "缺少 end：第 " + std::to_string(m_blockStart) + " 行开始的块没有结束");
+        return m_tokens.size();
+    }
+
+    void routine(size_t &i, std::vector<size_t> &calls)
+    {
+        const Token &kw = m_tokens[i];
+        CodeRoutine r;
+        r.function = kw.text == "function";
+        r.line = kw.line;
+        ++i;
+        if (!at(i) || at(i)->kind != Tok::Ident) {
+            problem(lineAt(i), kw.original + " 后缺少名称");
+            i = m_tokens.size();
+            return;
+        }
+        r.name = at(i)->original;
+        ++i;
+        if (is(i, "(")) {
+            size_t close = i + 1;
+            int depth = 1;
+            for (; close < m_tokens.size() && depth > 0; ++close)
+                depth += is(close, "(") ? 1 : is(close, ")") ? -1 : 0;
+            if (depth > 0) {
+                problem(kw.line, r.name + " 的参数表缺少右括号 )");
+                i = m_tokens.size();
+                return;
+            }
+            declare(i + 1, close - 1);
+            // "const A, B: String; var C: Integer" -> one entry per name
+            std::string group;
+            std::vector<std::string> names;
+            auto flush = [&]() {
+                std::string type;
+                size_t colon = group.find(':');
+                if (colon != std::string::npos)
+                    type = trim(group.substr(colon + 1));
+                for (const std::string &n : names)
+                    r.parameters.push_back(type.empty() ? n : n + ": " + type);
+                names.clear();
+                group.clear();
+            };
+            bool inType = false;
+            for (size_t k = i + 1; k + 1 < close; ++k) {
+                const Token &p = m_tokens[k];
+                if (p.text == ";") {
+                    flush();
+                    inType = false;
+                } else if (p.text == ":") {
+                    inType = true;
+                    group += ":";
+                } else if (!inType && p.kind == Tok::Ident) {
+                    names.push_back(p.original);
+                } else if (inType) {
+                    group += (group.back() == ':' ? "" : " ") + p.original;
+                }
+            }
+            flush();
+            i = close;
+        }
+        if (is(i, ":")) {
+            if (!r.function)
+                problem(kw.line, "过程 " + r.name + " 不能有返回类型（需要返回值请写成 function）");
+            ++i;
+            if (at(i) && (at(i)->kind == Tok::Ident || at(i)->text == "array")) {
+                r.returnType = at(i)->original;
+                while (at(i) && !is(i, ";"))
+                    ++i;
+            }
+        } else if (r.function) {
+            problem(kw.line, "函数 " + r.name + " 缺少返回类型（\": 类型\"）");
+        }
+        if (!is(i, ";")) {
+            problem(lineAt(i), r.name + " 的声明后缺少分号 ;");
+            i = m_tokens.size();
+            return;
+        }
+        ++i;
+        bool body = true;
+        while (at(i) && at(i)->kind == Tok::Ident
+               && (at(i)->text == "external" || at(i)->text == "stdcall" || at(i)->text == "cdecl"
+                   || at(i)->text == "pascal" || at(i)->text == "register" || at(i)->text == "delayload"
+                   || at(i)->text == "loadwithalteredsearchpath" || at(i)->text == "safecall")) {
+            body = body && at(i)->text != "external";
+            while (at(i) && !is(i, ";"))
+                ++i;
+            ++i;
+        }
+        if (is(i, "forward")) {
+            body = false;
+            i += is(i + 1, ";") ? 2 : 1;
+        }
+        checkEvent(r);
+        std::string key = lower(r.name);
+        if (body && m_withBody.count(key))
+            problem(kw.line, "重复定义的过程或函数: " + r.name);
+        if (body)
+            m_withBody.insert(key);
+        m_declared.insert(key);
+        m_result.routines.push_back(r);
+        if (!body)
+            return;
+        if (is(i, "var") || is(i, "const") || is(i, "type") || is(i, "label"))
+            i = declarations(i);
+        if (!is(i, "begin")) {
+            problem(lineAt(i), r.name + " 缺少 begin");
+            i = m_tokens.size();
+            return;
+        }
+        m_blockStart = lineAt(i)->line;
+        i = block(i, calls);
+        if (m_result.problems.empty() && !is(i, ";"))
+            problem(lineAt(i), r.name + " 的 end 后缺少分号 ;");
+        ++i;
+    }
+
+    void checkEvent(const CodeRoutine &r)
+    {
+        std::string key = lower(r.name);
+        for (const EventRule &e : kEvents) {
+            if (key != e.name)
+                continue;
+            std::string want = e.result;
+            std::string got = lower(r.returnType);
+            if (got == "longint")
+                got = "integer";
+            bool ok = r.function == !want.empty() && got == want && static_cast<int>(r.parameters.size()) == e.params;
+            if (!ok)
+                problem(r.line, "事件函数 " + r.name + " 的声明不对：应为 "
+                                    + std::string(want.empty() ? "procedure" : "function") + "，"
+                                    + std::to_string(e.params) + " 个参数" + (want.empty() ? "" : "，返回 " + want));
+        }
+    }
+
+    void parse()
+    {
+        std::vector<size_t> calls;
+        size_t i = 0;
+        while (i < m_tokens.size() && m_result.problems.empty()) {
+            const Token &t = m_tokens[i];
+            if (t.text == "function" || t.text == "procedure") {
+                routine(i, calls);
+            } else if (t.text == "var" || t.text == "const" || t.text == "type" || t.text == "label") {
+                i = declarations(i + 1);
+            } else if (t.text == "begin") {
+                // The main block: "begin end."
+                m_blockStart = t.line->line;
+                i = block(i, calls);
+                if (m_result.problems.empty() && !is(i, "."))
+                    problem(lineAt(i), "主程序块的 end 后应为句点 .");
+                ++i;
+            } else if (t.text == "<") {
+                // An attribute such as <event('InitializeWizard')>.
+                while (i < m_tokens.size() && !is(i, ">"))
+                    ++i;
+                ++i;
+            } else if (t.text == "program" || t.text == "uses") {
+                while (i < m_tokens.size() && !is(i, ";"))
+                    ++i;
+                ++i;
+            } else if (t.text == ";") {
+                ++i;
+            } else {
+                problem(t.line, t.text == "end" ? "多余的 end（没有对应的 begin）"
+                                                : "[Code] 段中不能在这里出现 \"" + t.original + "\"：语句要写在 begin 和 end 之间");
+            }
+        }
+        if (!m_result.problems.empty())
+            return;
+        for (size_t c : calls) {
+            const Token &t = m_tokens[c];
+            if (m_declared.count(t.text) || isCodeSupportFunction(t.text) || isTypeName(t.original, t.text))
+                continue;
+            problem(t.line, "未知的过程或函数: " + t.original + "（脚本中没有定义它，它也不是支持函数）");
+            return;
+        }
+    }
+
+    const std::vector<const SourceLine *> &m_lines;
+    std::vector<Token> m_tokens;
+    std::set<std::string> m_declared; // lower case
+    std::set<std::string> m_withBody; // routines that have a body (a forward one may come first)
+    int m_blockStart = 0;             // line of the block being read
+    CodeCheck m_result;
+};
+
+} // namespace
+
+const CodeRoutine *CodeCheck::find(std::string_view name) const
+{
+    for (const CodeRoutine &r : routines)
+        if (iequals(r.name, name))
+            return &r;
+    return nullptr;
+}
+
+CodeCheck checkCode(const std::vector<const SourceLine *> &lines)
+{
+    if (lines.empty())
+        return {};
+    return CodeParser(lines).run();
+}
+
+bool isCodeSupportFunction(std::string_view name)
+{
+    // The support functions of Inno Setup 7.1, the Pascal run-time routines
+    // and the methods of the support classes (for "with" blocks).
+    static const std::set<std::string> names = [] {
+        std::set<std::string> out;
+        for (const std::string &w : splitBlanks(
+        "Abort Abs ActiveLanguage Add AddBackslash AddCheckBox AddEx AddGroup AddPeriod AddQuotes AddRadioButton "
+        "AddStrings AdjustHeight AdjustLabelHeight AdjustLinkLabelHeight Animate AnsiLowercase AnsiUppercase Append "
+        "Arc Assign Assigned BackButtonClick Beep Break BringToFront BringToFrontAndRestore BrowseForFolder "
+        "CalculateButtonWidth CallDLLProc CancelButtonClick CanFocus CastIntegerToString CastStringToInteger "
+        "ChangeDirectory ChangeFileExt CharLength CharToOemBuff CheckForMutexes CheckItem CheckPassword CheckSerial "
+        "Chord Chr Clear ClearSelection Close CoFreeUnusedLibraries ComparePackedVersion CompareStr CompareText "
+        "Continue ConvertPercentStr Copy CopyFile CopyFrom Cos CreateCallback CreateComObject CreateCustomForm "
+        "CreateCustomPage CreateDir CreateDownloadPage CreateExtractionPage CreateInputDirPage CreateInputFilePage "
+        "CreateInputOptionPage CreateInputQueryPage CreateMutex CreateNewDirectory CreateOleObject "
+        "CreateOutputMarqueeProgressPage CreateOutputMsgMemoPage CreateOutputMsgPage CreateOutputProgressPage "
+        "CreateShellLink CurInstallProgressChanged CurPageChanged CurrentFilename CurrentSourceFilename "
+        "CurStepChanged CurUninstallStepChanged CustomMessage Debugging Dec DecrementSharedCount DeinitializeSetup "
+        "DeinitializeUninstall DelayDeleteFile Delete DeleteFile DeleteIniEntry DeleteIniSection DelTree "
+        "DestroyComponents Destroying DirExists DllGetLastError Dormant Download DownloadTemporaryFile "
+        "DownloadTemporaryFileDate DownloadTemporaryFileSize Draw Ellipse EnableFsRedirection ExceptionParam "
+        "ExceptionPos ExceptionProc ExceptionToString ExceptionType Exclude Exec ExecAndCaptureOutput "
+        "ExecAndLogOutput ExecAsOriginalUser Exit ExitSetupMsgBox ExpandConstant ExpandConstantEx ExpandFileName "
+        "ExpandUNCFileName Extract Extract7ZipArchive ExtractArchive ExtractFileDir ExtractFileDrive ExtractFileExt "
+        "ExtractFileName ExtractFilePath ExtractRelativePath ExtractTemporaryFile ExtractTemporaryFiles failed "
+        "FileCopy FileExists FileOrDirExists FileSearch FileSize FileSize64 FillRect Find FindClose FindComponent "
+        "FindFirst FindNext FindNextPage FindWindowByClassName FindWindowByWindowName FlipSizeAndCenterIfNeeded "
+        "FloatToStr FloodFill FmtMessage Focused FontExists for ForceDirectories Format Frac Free FreeDLL FreeImage "
+        "FreeNotification GenerateUniqueName Get8087CW GetActiveOleObject GetArrayLength GetCmdTail "
+        "GetComputerNameString GetCurrentDir GetCustomSetupExitCode GetDateTimeString GetEnv GetExceptionMessage "
+        "GetIniBool GetIniInt GetIniString GetMD5OfFile GetMD5OfString GetMD5OfUnicodeString GetOpenFileName "
+        "GetOpenFileNameMulti GetPackedVersion GetPreviousData GetSaveFileName GetSHA1OfFile GetSHA1OfString "
+        "GetSHA1OfUnicodeString GetSHA256OfFile GetSHA256OfString GetSHA256OfUnicodeString GetShellFolderByCSIDL "
+        "GetShortName GetSpaceOnDisk GetSpaceOnDisk64 GetSysNativeDir GetSystemDir GetSysWow64Dir GetTempDir "
+        "GetUILanguage GetUninstallProgressForm GetUserNameString GetVersionComponents GetVersionNumbers "
+        "GetVersionNumbersString GetWinDir GetWindowsVersion GetWindowsVersionEx GetWindowsVersionString "
+        "GetWizardForm Hide High IDispatchInvoke Inc Include IncrementSharedCount IncTopDecHeight IndexOf "
+        "IniKeyExists InitializeBitmapImageFromIcon InitializeSetup InitializeUninstall "
+        "InitializeUninstallProgressForm InitializeWizard Insert InsertComponent InstallOnThisVersion instead Int "
+        "Int64ToStr IntToStr Invalidate Is64BitInstallMode IsAdmin IsAdminInstallMode IsAdminLoggedOn "
+        "IsArm32Compatible IsArm64 IsComponentSelected IsCurrentUserInGroup IsDotNetInstalled IsIniSectionEmpty "
+        "IsMsiProductInstalled IsPowerUserLoggedOn IsProtectedSystemFile ISSigVerify IsTaskSelected IsUninstaller "
+        "IsWildcard IsWin64 IsX64 IsX64Compatible IsX64OS IsX86 IsX86Compatible IsX86OS Length LineTo LoadDLL "
+        "LoadFromClipboardFormat LoadFromFile LoadFromResourceID LoadFromResourceName LoadFromStream "
+        "LoadStringFromFile LoadStringFromLockedFile LoadStringsFromFile LoadStringsFromLockedFile Log Low Lowercase "
+        "MainForm MakePendingFileRenameOperationsChecksum MinimizePathName ModifyPifFile MoveTo MsgBox MulDiv named "
+        "NeedRestart NextButtonClick not Null OemToCharBuff OleCheck or Ord PackVersionComponents PackVersionNumbers "
+        "PadL PadR PadZ PageFromID PageIndexFromID ParamCount ParamStr Pi Pie Pos PostBroadcastMessage PostMessage "
+        "Pred PrepareToInstall ProcessorArchitecture prototype RaiseException RaiseLastException Random Randomize "
+        "Read ReadBuffer Rectangle Refresh RegDeleteKeyIfEmpty RegDeleteKeyIncludingSubkeys RegDeleteValue "
+        "RegGetSubkeyNames RegGetValueNames RegisterExtraCloseApplicationsResource "
+        "RegisterExtraCloseApplicationsResources RegisterPreviousData RegisterServer RegisterTypeLibrary "
+        "RegisterWindowMessage RegKeyExists RegQueryBinaryValue RegQueryDWordValue RegQueryMultiStringValue "
+        "RegQueryStringValue RegValueExists RegWriteBinaryValue RegWriteDWordValue RegWriteExpandStringValue "
+        "RegWriteMultiStringValue RegWriteStringValue Release ReleaseHandle ReleasePalette RemoveBackslash "
+        "RemoveBackslashUnlessRoot RemoveComponent RemoveDir RemoveQuotes RenameFile Repaint Replicate "
+        "RestartReplace RmSessionStarted Round RoundRect SamePackedVersion SameStr SameText SaveStringsToFile "
+        "SaveStringsToUTF8File SaveStringsToUTF8FileWithoutBOM SaveStringToFile SaveToClipboardFormat SaveToFile "
+        "SaveToStream ScaleX ScaleY ScrollInView Seek SelectAll SelectDisk SendBroadcastMessage "
+        "SendBroadcastNotifyMessage SendMessage SendNotifyMessage SendToBack Set8087CW SetArrayLength SetBounds "
+        "SetCurrentDir SetDownloadCredentials SetIniBool SetIniInt SetIniString SetLength SetNTFSCompression "
+        "SetPaths SetPreviousData SetProgress SetText SetupMessage ShellExec ShellExecAsOriginalUser ShouldSizeX "
+        "ShouldSizeY ShouldSkipPage Show ShowExceptionMessage ShowModal Sin SizeOf Sleep Sort Sqrt StrGet StrGet2 "
+        "StringChange StringChangeEx StringJoin StringOfChar StringSplit StringSplitEx StringToGUID StrSet "
+        "StrToFloat StrToInt StrToInt64 StrToInt64Def StrToIntDef StrToVersion Succ SuppressibleMsgBox "
+        "SuppressibleTaskDialogMsgBox SysErrorMessage TaskDialogMsgBox Terminated TestHandler_InvokeArray "
+        "TestHandler_InvokeArray2 TestHandler_InvokeArrRet3 TestHandler_InvokeArrRet4 TestHandler_InvokeArrRet8 "
+        "TestHandler_InvokeArrRetString TestHandler_InvokeCurrency TestHandler_InvokeExtended "
+        "TestHandler_InvokeMixed TestHandler_InvokeRec TestHandler_InvokeRec2 TestHandler_InvokeRecRet1 "
+        "TestHandler_InvokeRecRet3 TestHandler_InvokeRecRet4 TestHandler_InvokeRecRet8 "
+        "TestHandler_InvokeRecRetString TestHandler_InvokeSet TestHandler_InvokeSet2 "
+        "TestPSStackHelper_InvokeCallback TestRefCount_StringRefCount TestTypes_NativeSizeOf TextHeight TextOut "
+        "TextWidth Trim TrimLeft TrimRight Trunc Unassigned UninstallNeedRestart UninstallProgressForm "
+        "UninstallSilent UnloadDll UnpackVersionComponents UnpackVersionNumbers UnpinShellLink UnregisterFont "
+        "UnregisterServer UnregisterTypeLibrary Update UpdateReadyMemo Uppercase UsingWinNT UTF8Decode UTF8Encode "
+        "VarArrayGet VarArraySet VarIsClear VarIsEmpty VarIsNull VarType VersionToStr WildcardMatch WizardDirValue "
+        "WizardForm WizardGroupValue WizardIsComponentSelected WizardIsTaskSelected WizardNoIcons "
+        "WizardSelectComponents WizardSelectedComponents WizardSelectedTasks WizardSelectTasks WizardSetupType "
+        "WizardSilent Write WriteBuffer WStrGet WStrSet"
+                 // Added in 7.x, after the table above was taken.
+                 " MulDiv StrToColor ExtractArchive ISSigVerify InitializeBitmapButtonFromStockIcon "
+                 "InitializeBitmapImageFromStockIcon WizardSetBackImage"))
+            out.insert(lower(w));
+        return out;
+    }();
+    return names.count(lower(name)) > 0;
+}
+
+} // namespace checkc
