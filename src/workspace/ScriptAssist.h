@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
+
+#include "Completion.h"
 
 class QsciScintilla;
 class TfrmMain;
@@ -20,16 +23,32 @@ public:
 
     TLiveChecker *LiveChecker() const { return FLiveChecker; }
     TProblemsList *ProblemsList() const { return FProblemsList; }
-    // The hover text at a position of the script editor (problems, then hints).
+    // The hover text at a position of an editor (problems, then hints).
     QString HoverTextAt(QsciScintilla *AEditor, int APosition) const;
+    // What the completion list offers at the caret of AEditor.
+    TCompletion CompletionAtCaret(QsciScintilla *AEditor) const;
+    // Opens the completion list at the caret when there is something to offer;
+    // answers whether it did.
+    bool ShowCompletion(QsciScintilla *AEditor);
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     void ProblemsChanged();
     void ProblemActivated(const TProblem &AProblem);
     void ScriptTextChanged();
     void ShowHover(QsciScintilla *AEditor, int APosition, int AX, int AY);
+    void AttachEditor(QsciScintilla *AEditor);
+    void CharAdded(QsciScintilla *AEditor, int ACharacter);
+    // The section the 0-based line of AEditor is in ("Code" throughout the code editor).
+    QString SectionOf(QsciScintilla *AEditor, int ALine) const;
+    // The script's [Code] routines, scanned again only after a change.
+    TAssistRoutines Routines() const;
 
     TfrmMain *FMain = nullptr;
     TLiveChecker *FLiveChecker = nullptr;
     TProblemsList *FProblemsList = nullptr;
+    mutable TAssistRoutines FRoutines;
+    mutable bool FRoutinesStale = true;
 };

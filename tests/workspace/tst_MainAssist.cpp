@@ -1,10 +1,13 @@
 // The writing aids in the real window: live-check marks, the problems list and its jumps.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <Qsci/qsciscintilla.h>
@@ -30,10 +33,17 @@ const char kFaulty[] = "[Setup]\r\n"
                        "[Run]\r\n"
                        "Filename: \"{app}\\demo.exe\"\r\n";
 
+// The window with its visible pop-ups (completion list, tool tip) painted where they are.
 void SaveShot(QWidget *AWidget, const QString &AName)
 {
+    QPixmap shot = AWidget->grab();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top != AWidget && top->isVisible() && (top->windowFlags() & (Qt::Popup | Qt::ToolTip | Qt::Tool))) {
+            QPainter painter(&shot);
+            painter.drawPixmap(AWidget->mapFromGlobal(top->pos()), top->grab());
+        }
     QDir().mkpath(QStringLiteral(SARVEL_BINARY_DIR "/screenshots"));
-    AWidget->grab().save(QStringLiteral(SARVEL_BINARY_DIR "/screenshots/") + AName + QStringLiteral(".png"));
+    shot.save(QStringLiteral(SARVEL_BINARY_DIR "/screenshots/") + AName + QStringLiteral(".png"));
 }
 
 bool HasIndicator(QsciScintilla *AEditor, int ALine, int AColumn, int AIndicator)
@@ -51,6 +61,8 @@ private slots:
     void initTestCase();
     void liveCheck_marksAndProblemsList();
     void liveCheck_switchedOff();
+    void completion_triggersAndCtrlSpace();
+    void hint_onHover();
 
 private:
     QTemporaryDir FDir;
@@ -89,7 +101,7 @@ void TestMainAssist::liveCheck_marksAndProblemsList()
     QVERIFY(!HasIndicator(editor, 1, 2, ProblemMarks::ErrorIndicator));
     // The hover text of a marked line is its message.
     QVERIFY(assist->HoverTextAt(editor, int(editor->positionFromLineIndex(4, 1))).contains(QLatin1String("Compresion")));
-    QVERIFY(assist->HoverTextAt(editor, int(editor->positionFromLineIndex(1, 1))).isEmpty());
+    QVERIFY(!assist->HoverTextAt(editor, int(editor->positionFromLineIndex(1, 1))).contains(QStringLiteral("错误")));
     SaveShot(w.Main.get(), QStringLiteral("livecheck-problems"));
 
     // A click puts the caret on the problem's line.
@@ -125,6 +137,66 @@ void TestMainAssist::liveCheck_switchedOff()
     QTest::qWait(900);
     QCOMPARE(assist->LiveChecker()->RunsApplied(), 0);
     QVERIFY(!assist->ProblemsList()->isVisible());
+}
+
+void TestMainAssist::completion_triggersAndCtrlSpace()
+{
+    TTestWindow w;
+    w.Main->resize(1000, 700);
+    w.Main->Preferences()->SetLiveCheck(false);
+    w.Main->OpenScript(FScript);
+    QsciScintilla *editor = w.Main->SynEditInno();
+    auto active = [editor] { return editor->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE) != 0; };
+    w.Focus(editor);
+
+    // Typing "{" in a [Dirs] entry opens the constants.
+    editor->setCursorPosition(7, int(editor->text(7).indexOf(QLatin1String("{app}"))));
+    QTest::keyClick(editor, '{');
+    QVERIFY(active());
+    SaveShot(w.Main.get(), QStringLiteral("completion-constants"));
+    // Enter takes the chosen name in place of what was typed.
+    QTest::keyClicks(editor, QStringLiteral("autopf"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(!active());
+    QVERIFY2(editor->text(7).startsWith(QLatin1String("Name: \"{autopf{app}")), qPrintable(editor->text(7)));
+
+    // Ctrl+Space on a [Setup] line's name part offers the directives.
+    editor->setCursorPosition(1, 3);
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+    QVERIFY(active());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!active());
+    QCOMPARE(editor->text(1).trimmed(), QStringLiteral("AppName=Demo")); // Ctrl+Space typed nothing
+
+    // Switched off, a trigger types only itself.
+    w.Main->Preferences()->SetAutoCompletion(false);
+    editor->setCursorPosition(11, 0);
+    QTest::keyClick(editor, '#');
+    QVERIFY(!active());
+    // ... while Ctrl+Space still works.
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+    QVERIFY(active());
+    QTest::keyClick(editor, Qt::Key_Escape);
+}
+
+void TestMainAssist::hint_onHover()
+{
+    TTestWindow w;
+    w.Main->resize(1000, 700);
+    w.Main->Preferences()->SetLiveCheck(false);
+    w.Main->OpenScript(FScript);
+    QsciScintilla *editor = w.Main->SynEditInno();
+    TScriptAssist *assist = w.Main->Assist();
+    const QString hint = assist->HoverTextAt(editor, int(editor->positionFromLineIndex(1, 2)));
+    QVERIFY2(hint.startsWith(QLatin1String("AppName: ")) && hint.size() > 10, qPrintable(hint));
+    QVERIFY(assist->HoverTextAt(editor, int(editor->positionFromLineIndex(9, 1))).startsWith(QLatin1String("Name: ")));
+    // The dwell notification shows it as a tool tip.
+    const QPoint at(int(editor->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, editor->positionFromLineIndex(1, 2))),
+                    int(editor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, editor->positionFromLineIndex(1, 2))));
+    emit editor->SCN_DWELLSTART(int(editor->positionFromLineIndex(1, 2)), at.x(), at.y());
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), hint);
+    SaveShot(w.Main.get(), QStringLiteral("hint"));
 }
 
 QTEST_MAIN(TestMainAssist)

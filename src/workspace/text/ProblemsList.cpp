@@ -86,8 +86,6 @@ void Prepare(QsciScintilla *AEditor)
     AEditor->markerDefine(QsciScintilla::Circle, WarningMarker);
     AEditor->setMarkerBackgroundColor(QColor(0xe0, 0xb0, 0x00), WarningMarker);
     AEditor->setMarginMarkerMask(kSymbolMargin, AEditor->marginMarkerMask(kSymbolMargin) | kMarkerMask);
-    // Hover texts come from the dwell notifications.
-    AEditor->SendScintilla(QsciScintilla::SCI_SETMOUSEDWELLTIME, 400);
 }
 
 void Apply(QsciScintilla *AEditor, const TProblemList &AProblems)
