@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 namespace checkc {
 
@@ -13,17 +14,17 @@ enum class Tok { Ident, Key, Number, String, Symbol };
 
 struct Token {
     Tok kind;
-    std::string text; // lower case for identifiers and keywords
-    std::string original;
+    std::string_view text;     // lower case (symbols as they are); empty for strings and numbers
+    std::string_view original; // as written, in the line's text
     const SourceLine *line;
 };
 
 bool identStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c & 0x80); }
 bool identChar(char c) { return identStart(c) || (c >= '0' && c <= '9'); }
 
-bool isKeyword(const std::string &w)
+bool isKeyword(std::string_view w)
 {
-    static const std::set<std::string> keys = {
+    static const std::unordered_set<std::string_view> keys = {
         "and", "array", "as", "begin", "case", "class", "const", "constructor", "destructor", "div", "do", "downto",
         "else", "end", "except", "export", "finally", "for", "forward", "function", "goto", "if", "in", "inherited",
         "interface", "is", "label", "mod", "nil", "not", "object", "of", "or", "out", "packed", "procedure", "program",
@@ -33,11 +34,11 @@ bool isKeyword(const std::string &w)
 }
 
 // Names that look like calls but are type casts: Integer(x), TNewButton(Sender).
-bool isTypeName(const std::string &original, const std::string &key)
+bool isTypeName(std::string_view original, std::string_view key)
 {
     if (original.size() > 1 && (original[0] == 'T' || original[0] == 'P') && original[1] >= 'A' && original[1] <= 'Z')
         return true;
-    static const std::set<std::string> types = {
+    static const std::unordered_set<std::string_view> types = {
         "integer", "cardinal", "byte", "word", "longint", "longword", "int64", "uint64", "shortint", "smallint",
         "char", "string", "ansistring", "widestring", "unicodestring", "ansichar", "widechar", "boolean", "longbool",
         "wordbool", "bytebool", "extended", "double", "single", "real", "currency", "variant", "pchar", "pansichar",
@@ -82,10 +83,20 @@ private:
 
     void tokenize()
     {
+        // One lower-case copy of the whole text: tokens point into it, so
+        // reading [Code] allocates nothing per token.
+        size_t total = 0;
+        for (const SourceLine *l : m_lines)
+            total += l->text.size();
+        m_lower.reserve(total);
         enum { None, Brace, Paren } open = None;
         const SourceLine *openAt = nullptr;
         for (const SourceLine *l : m_lines) {
             const std::string &s = l->text;
+            const size_t base = m_lower.size();
+            for (char c : s)
+                m_lower += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+            auto low = [&](size_t from, size_t len) { return std::string_view(m_lower).substr(base + from, len); };
             size_t i = 0;
             while (i < s.size()) {
                 if (open != None) {
@@ -122,22 +133,21 @@ private:
                             break;
                         }
                     }
-                    m_tokens.push_back({Tok::String, {}, s.substr(i, e + 1 - i), l});
+                    m_tokens.push_back({Tok::String, {}, std::string_view(s).substr(i, e + 1 - i), l});
                     i = e + 1;
                 } else if (identStart(c)) {
                     size_t e = i;
                     while (e < s.size() && identChar(s[e]))
                         ++e;
-                    std::string word = s.substr(i, e - i);
-                    std::string key = lower(word);
-                    m_tokens.push_back({isKeyword(key) ? Tok::Key : Tok::Ident, key, word, l});
+                    std::string_view key = low(i, e - i);
+                    m_tokens.push_back({isKeyword(key) ? Tok::Key : Tok::Ident, key, std::string_view(s).substr(i, e - i), l});
                     i = e;
                 } else if ((c >= '0' && c <= '9') || c == '$' || c == '#') {
                     size_t e = i + 1;
                     while (e < s.size() && (identChar(s[e]) || s[e] == '$' || s[e] == '.')
                            && s.compare(e, 2, "..") != 0)
                         ++e;
-                    m_tokens.push_back({Tok::Number, s.substr(i, e - i), s.substr(i, e - i), l});
+                    m_tokens.push_back({Tok::Number, {}, std::string_view(s).substr(i, e - i), l});
                     i = e;
                 } else {
                     static const char *pairs[] = {":=", "<=", ">=", "<>", ".."};
@@ -145,7 +155,7 @@ private:
                     for (const char *p : pairs)
                         if (s.compare(i, 2, p) == 0)
                             len = 2;
-                    m_tokens.push_back({Tok::Symbol, s.substr(i, len), s.substr(i, len), l});
+                    m_tokens.push_back({Tok::Symbol, low(i, len), std::string_view(s).substr(i, len), l});
                     i += len;
                 }
             }
@@ -171,6 +181,7 @@ private:
         for (size_t k = from; k < to && k < m_tokens.size(); ++k)
             if (m_tokens[k].kind == Tok::Ident)
                 m_declared.insert(m_tokens[k].text);
+
     }
 
     // var/const/type/label sections: names declared up to the next section,
@@ -180,7 +191,7 @@ private:
         size_t start = i;
         int nest = 0;
         for (; i < m_tokens.size(); ++i) {
-            const std::string &t = m_tokens[i].text;
+            std::string_view t = m_tokens[i].text;
             if (t == "record" || t == "class" || t == "interface")
                 ++nest;
             else if (t == "end" && nest > 0)
@@ -196,14 +207,14 @@ private:
     // A begin..end block from i (at "begin"); returns the index after its end.
     size_t block(size_t i, std::vector<size_t> &calls)
     {
-        std::vector<std::string> open;
+        std::vector<std::string_view> open;
         for (; i < m_tokens.size(); ++i) {
             const Token &t = m_tokens[i];
             if (t.kind == Tok::Key) {
                 if (t.text == "begin" || t.text == "case" || t.text == "try" || t.text == "repeat" || t.text == "record") {
                     open.push_back(t.text);
                 } else if (t.text == "end" || t.text == "until") {
-                    std::string want = t.text == "until" ? "repeat" : "";
+                    std::string_view want = t.text == "until" ? "repeat" : "";
                     if (open.empty() || (want.empty() ? open.back() == "repeat" : open.back() != "repeat")) {
                         problem(t.line, t.text == "until" ? "until 没有对应的 repeat" : "end 前缺少 until（repeat 没有结束）");
                         return m_tokens.size();
@@ -212,7 +223,7 @@ private:
                     if (open.empty())
                         return i + 1;
                 } else if (t.text == "function" || t.text == "procedure") {
-                    problem(t.line, "缺少 end：前面的 begin 没有结束，" + t.original + " 不能写在语句中");
+                    problem(t.line, "缺少 end：前面的 begin 没有结束，" + std::string(t.original) + " 不能写在语句中");
                     return m_tokens.size();
                 }
             } else if (t.kind == Tok::Ident && is(i + 1, "(") && !is(i - 1, ".") && !is(i - 1, "@")) {
@@ -231,11 +242,12 @@ private:
         r.line = kw.line;
         ++i;
         if (!at(i) || at(i)->kind != Tok::Ident) {
-            problem(lineAt(i), kw.original + " 后缺少名称");
+            problem(lineAt(i), std::string(kw.original) + " 后缺少名称");
             i = m_tokens.size();
             return;
         }
-        r.name = at(i)->original;
+        r.name = std::string(at(i)->original);
+        const size_t nameAt = i;
         ++i;
         if (is(i, "(")) {
             size_t close = i + 1;
@@ -271,9 +283,9 @@ private:
                     inType = true;
                     group += ":";
                 } else if (!inType && p.kind == Tok::Ident) {
-                    names.push_back(p.original);
+                    names.push_back(std::string(p.original));
                 } else if (inType) {
-                    group += (group.back() == ':' ? "" : " ") + p.original;
+                    group += (group.back() == ':' ? "" : " ") + std::string(p.original);
                 }
             }
             flush();
@@ -284,7 +296,7 @@ private:
                 problem(kw.line, "过程 " + r.name + " 不能有返回类型（需要返回值请写成 function）");
             ++i;
             if (at(i) && (at(i)->kind == Tok::Ident || at(i)->text == "array")) {
-                r.returnType = at(i)->original;
+                r.returnType = std::string(at(i)->original);
                 while (at(i) && !is(i, ";"))
                     ++i;
             }
@@ -312,7 +324,7 @@ private:
             i += is(i + 1, ";") ? 2 : 1;
         }
         checkEvent(r);
-        std::string key = lower(r.name);
+        std::string_view key = at(nameAt)->text;
         if (body && m_withBody.count(key))
             problem(kw.line, "重复定义的过程或函数: " + r.name);
         if (body)
@@ -383,7 +395,8 @@ private:
                 ++i;
             } else {
                 problem(t.line, t.text == "end" ? "多余的 end（没有对应的 begin）"
-                                                : "[Code] 段中不能在这里出现 \"" + t.original + "\"：语句要写在 begin 和 end 之间");
+                                                : "[Code] 段中不能在这里出现 \"" + std::string(t.original)
+                                                      + "\"：语句要写在 begin 和 end 之间");
             }
         }
         if (!m_result.problems.empty())
@@ -392,15 +405,16 @@ private:
             const Token &t = m_tokens[c];
             if (m_declared.count(t.text) || isCodeSupportFunction(t.text) || isTypeName(t.original, t.text))
                 continue;
-            problem(t.line, "未知的过程或函数: " + t.original + "（脚本中没有定义它，它也不是支持函数）");
+            problem(t.line, "未知的过程或函数: " + std::string(t.original) + "（脚本中没有定义它，它也不是支持函数）");
             return;
         }
     }
 
     const std::vector<const SourceLine *> &m_lines;
     std::vector<Token> m_tokens;
-    std::set<std::string> m_declared; // lower case
-    std::set<std::string> m_withBody; // routines that have a body (a forward one may come first)
+    std::string m_lower;                             // the whole text in lower case
+    std::unordered_set<std::string_view> m_declared; // views into m_lower
+    std::unordered_set<std::string_view> m_withBody; // routines that have a body (a forward one may come first)
     int m_blockStart = 0;             // line of the block being read
     CodeCheck m_result;
 };
@@ -426,8 +440,8 @@ bool isCodeSupportFunction(std::string_view name)
 {
     // The support functions of Inno Setup 7.1, the Pascal run-time routines
     // and the methods of the support classes (for "with" blocks).
-    static const std::set<std::string> names = [] {
-        std::set<std::string> out;
+    static const std::unordered_set<std::string> names = [] {
+        std::unordered_set<std::string> out;
         for (const std::string &w : splitBlanks(
         "Abort Abs ActiveLanguage Add AddBackslash AddCheckBox AddEx AddGroup AddPeriod AddQuotes AddRadioButton "
         "AddStrings AdjustHeight AdjustLabelHeight AdjustLinkLabelHeight Animate AnsiLowercase AnsiUppercase Append "
