@@ -105,6 +105,10 @@ private Q_SLOTS:
             << QStringLiteral("BCD2a_b");
         QTest::newRow("math") << QStringLiteral("[Setup]\nK{#Max(3, 9) * Power(2, 3) - Min(4, 2)}=1\n") << QStringLiteral("K70");
         QTest::newRow("versions") << QStringLiteral("[Setup]\nK{#DecodeVer(EncodeVer(1, 2, 3))}=1\n") << QStringLiteral("K1.2.3");
+        QTest::newRow("packed versions")
+            << QStringLiteral("[Setup]\nK{#VersionToStr(StrToVersion(\"7.1.0.12\"))}{#ComparePackedVersion(StrToVersion(\"7.1\"), "
+                              "PackVersionComponents(7, 0, 9, 9))}{#SamePackedVersion(PackVersionNumbers(0x70001, 2), StrToVersion(\"7.1.0.2\"))}=1\n")
+            << QStringLiteral("K7.1.0.1211");
         QTest::newRow("Defined") << QStringLiteral("#define Yes1\n[Setup]\nK{#Defined(Yes1)}{#Defined Nope}=1\n") << QStringLiteral("K10");
         QTest::newRow("FileExists ignores letter case")
             << QStringLiteral("[Setup]\nK{#FileExists(\"DATA.txt\")}{#FileExists(\"other.txt\")}=1\n") << QStringLiteral("K10");

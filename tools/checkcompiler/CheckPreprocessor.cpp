@@ -707,6 +707,41 @@ private:
             }
             return Value::ofStr(out);
         }
+        // 64-bit packed versions: four 16-bit parts.
+        if (f == "packversioncomponents")
+            return Value::ofInt(((argI(0, 0) & 0xFFFF) << 48) | ((argI(1, 0) & 0xFFFF) << 32) | ((argI(2, 0) & 0xFFFF) << 16)
+                                | (argI(3, 0) & 0xFFFF));
+        if (f == "packversionnumbers")
+            return Value::ofInt(((argI(0, 0) & 0xFFFFFFFF) << 32) | (argI(1, 0) & 0xFFFFFFFF));
+        if (f == "strtoversion") {
+            int64_t packed = 0;
+            std::vector<std::string> parts = split(argS(0), '.');
+            if (parts.empty() || parts.size() > 4)
+                return fail("版本号无效: " + argS(0));
+            for (size_t k = 0; k < 4; ++k) {
+                int64_t part = 0;
+                if (k < parts.size()) {
+                    char *end = nullptr;
+                    std::string t = trim(parts[k]);
+                    part = std::strtoll(t.c_str(), &end, 10);
+                    if (t.empty() || *end || part < 0 || part > 0xFFFF)
+                        return fail("版本号无效: " + argS(0));
+                }
+                packed = (packed << 16) | part;
+            }
+            return Value::ofInt(packed);
+        }
+        if (f == "versiontostr") {
+            uint64_t v = static_cast<uint64_t>(argI(0, 0));
+            return Value::ofStr(std::to_string(v >> 48) + "." + std::to_string((v >> 32) & 0xFFFF) + "."
+                                + std::to_string((v >> 16) & 0xFFFF) + "." + std::to_string(v & 0xFFFF));
+        }
+        if (f == "comparepackedversion" || f == "samepackedversion") {
+            uint64_t a = static_cast<uint64_t>(argI(0, 0)), b = static_cast<uint64_t>(argI(1, 0));
+            if (f == "samepackedversion")
+                return Value::ofInt(a == b ? 1 : 0);
+            return Value::ofInt(a < b ? -1 : a > b ? 1 : 0);
+        }
         if (f == "str")
             return Value::ofStr(argS(0));
         if (f == "int") {
