@@ -75,6 +75,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("script");
         QTest::newRow("#sub never called") << QStringLiteral("#sub S\nAppName=x\n#endsub\n");
         QTest::newRow("#for with an unknown condition") << QStringLiteral("#for {i = 0; i < ReadReg(HKLM, \"k\"); i++} i\n");
+        QTest::newRow("#expr that needs Windows") << QStringLiteral("#expr Exec(\"setup-helper.exe\")\n");
     }
 
     void requiredDirectivesStayErrors()

@@ -1316,12 +1316,10 @@ void Preprocessor::directive(const std::string &body, int file, int line, int de
     } else if (name == "expr" || name == "call") {
         std::string why;
         Value v = evaluate(rest, file, line, &why);
-        if (v.kind == Value::Unknown) {
-            warn("无法执行 #" + name + " " + trim(rest.substr(0, rest.find('('))) + (why.empty() ? std::string() : "（" + why + "）")
-                     + "，已跳过",
-                 file, line);
-            m_incomplete = true;
-        }
+        // A call the checker cannot make (one that needs Windows) adds no
+        // lines, so the rest of the script is still checked in full.
+        if (v.kind == Value::Unknown && !why.empty())
+            warn("无法执行 #" + name + " " + trim(rest.substr(0, rest.find('('))) + "（" + why + "），已跳过", file, line);
     } else if (name == "sub") {
         std::string id = trim(rest);
         if (id.empty() || !isIdentStart(id[0]))
