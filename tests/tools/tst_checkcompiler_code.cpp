@@ -90,6 +90,9 @@ private Q_SLOTS:
                               "<event('InitializeWizard')>\nprocedure MyInit;\nbegin\nend;\n"
                               "function NextButtonClick(CurPageID: Integer): Boolean;\nbegin\n  Result := True;\nend;");
         QTest::newRow("main block") << QStringLiteral("begin\nend.");
+        QTest::newRow("compiler conditionals")
+            << QStringLiteral("{$IFDEF UNICODE}\nfunction Len(S: String): Integer;\n{$ELSE}\nfunction Len(S: AnsiString): Integer;\n{$ENDIF}\n"
+                              "begin\n  Result := Length(S);\nend;");
         QTest::newRow("7.x support functions") << QStringLiteral("procedure P;\nbegin\n  WizardSetBackImage(StrToColor('red'), MulDiv(1, 2, 3));\nend;");
     }
 
@@ -133,6 +136,9 @@ private Q_SLOTS:
         QVERIFY2(run.errorMsg.contains(QStringLiteral("gone.txt")), qPrintable(run.log()));
         run = lib.run(setup + QStringLiteral("[Code]\n#if 0\nprocedure A;\n#endif\nbegin\nend.\n"), dir.path());
         QVERIFY2(run.errors == 0, qPrintable(run.log()));
+        // A block the preprocessor could not settle only warns.
+        run = lib.run(setup + QStringLiteral("[Code]\nprocedure A;\nbegin\n#if ReadReg(HKLM, \"k\") == 1\n  begin\n#endif\nend;\n"), dir.path());
+        QVERIFY2(run.errors == 0 && run.warned(QStringLiteral("缺少 end")), qPrintable(run.log()));
     }
 };
 

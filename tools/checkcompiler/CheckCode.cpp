@@ -113,6 +113,8 @@ private:
                 if (static_cast<unsigned char>(c) <= 32) {
                     ++i;
                 } else if (c == '{' || s.compare(i, 2, "(*") == 0) {
+                    if (s.compare(i, 2, "{$") == 0)
+                        conditional(low(i + 2, s.size() - i - 2));
                     open = c == '{' ? Brace : Paren;
                     openAt = l;
                     i += c == '{' ? 1 : 2;
@@ -133,21 +135,21 @@ private:
                             break;
                         }
                     }
-                    m_tokens.push_back({Tok::String, {}, std::string_view(s).substr(i, e + 1 - i), l});
+                    push({Tok::String, {}, std::string_view(s).substr(i, e + 1 - i), l});
                     i = e + 1;
                 } else if (identStart(c)) {
                     size_t e = i;
                     while (e < s.size() && identChar(s[e]))
                         ++e;
                     std::string_view key = low(i, e - i);
-                    m_tokens.push_back({isKeyword(key) ? Tok::Key : Tok::Ident, key, std::string_view(s).substr(i, e - i), l});
+                    push({isKeyword(key) ? Tok::Key : Tok::Ident, key, std::string_view(s).substr(i, e - i), l});
                     i = e;
                 } else if ((c >= '0' && c <= '9') || c == '$' || c == '#') {
                     size_t e = i + 1;
                     while (e < s.size() && (identChar(s[e]) || s[e] == '$' || s[e] == '.')
                            && s.compare(e, 2, "..") != 0)
                         ++e;
-                    m_tokens.push_back({Tok::Number, {}, std::string_view(s).substr(i, e - i), l});
+                    push({Tok::Number, {}, std::string_view(s).substr(i, e - i), l});
                     i = e;
                 } else {
                     static const char *pairs[] = {":=", "<=", ">=", "<>", ".."};
@@ -155,13 +157,34 @@ private:
                     for (const char *p : pairs)
                         if (s.compare(i, 2, p) == 0)
                             len = 2;
-                    m_tokens.push_back({Tok::Symbol, low(i, len), std::string_view(s).substr(i, len), l});
+                    push({Tok::Symbol, low(i, len), std::string_view(s).substr(i, len), l});
                     i += len;
                 }
             }
         }
         if (open != None)
             problem(openAt, std::string("注释没有结束（缺少 ") + (open == Brace ? "}" : "*)") + "）");
+    }
+
+    // {$IFDEF}/{$ELSE}/{$ENDIF}: the first branch is read, the others are
+    // left out, so two spellings of one routine are not taken for a duplicate.
+    void conditional(std::string_view directive)
+    {
+        size_t e = 0;
+        while (e < directive.size() && directive[e] >= 'a' && directive[e] <= 'z')
+            ++e;
+        std::string_view word = directive.substr(0, e);
+        if (word == "ifdef" || word == "ifndef" || word == "if" || word == "ifopt")
+            m_skip.push_back(false);
+        else if ((word == "else" || word == "elseif") && !m_skip.empty())
+            m_skip.back() = true;
+        else if ((word == "endif" || word == "ifend") && !m_skip.empty())
+            m_skip.pop_back();
+    }
+    void push(Token t)
+    {
+        if (std::find(m_skip.begin(), m_skip.end(), true) == m_skip.end())
+            m_tokens.push_back(t);
     }
 
     const Token *at(size_t i) const { return i < m_tokens.size() ? &m_tokens[i] : nullptr; }
@@ -413,6 +436,7 @@ private:
     const std::vector<const SourceLine *> &m_lines;
     std::vector<Token> m_tokens;
     std::string m_lower;                             // the whole text in lower case
+    std::vector<bool> m_skip;                        // per open {$IF...}: in a branch left out
     std::unordered_set<std::string_view> m_declared; // views into m_lower
     std::unordered_set<std::string_view> m_withBody; // routines that have a body (a forward one may come first)
     int m_blockStart = 0;             // line of the block being read
