@@ -136,6 +136,12 @@ private Q_SLOTS:
         QVERIFY2(run.errorMsg.contains(QStringLiteral("gone.txt")), qPrintable(run.log()));
         run = lib.run(setup + QStringLiteral("[Code]\n#if 0\nprocedure A;\n#endif\nbegin\nend.\n"), dir.path());
         QVERIFY2(run.errors == 0, qPrintable(run.log()));
+        // A routine name the preprocessor could not give is not looked up; the
+        // rest of [Code] is still checked.
+        run = lib.run(setup + QStringLiteral("[Code]\nprocedure A;\nbegin\n  {#ReadReg(HKLM, \"k\")}(1);\nend;\n"), dir.path());
+        QVERIFY2(run.errors == 0, qPrintable(run.log()));
+        run = lib.run(setup + QStringLiteral("[Code]\nprocedure A;\nbegin\n  Log('{#ReadReg(HKLM, \"k\")}');\n  Nope(1);\nend;\n"), dir.path());
+        QCOMPARE(run.errorLine, qint64(9));
         // A block the preprocessor could not settle only warns.
         run = lib.run(setup + QStringLiteral("[Code]\nprocedure A;\nbegin\n#if ReadReg(HKLM, \"k\") == 1\n  begin\n#endif\nend;\n"), dir.path());
         QVERIFY2(run.errors == 0 && run.warned(QStringLiteral("缺少 end")), qPrintable(run.log()));

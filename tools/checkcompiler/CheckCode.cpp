@@ -426,7 +426,8 @@ private:
             return;
         for (size_t c : calls) {
             const Token &t = m_tokens[c];
-            if (m_declared.count(t.text) || isCodeSupportFunction(t.text) || isTypeName(t.original, t.text))
+            if (m_declared.count(t.text) || isCodeSupportFunction(t.text) || isTypeName(t.original, t.text)
+                || hasUnknown(t.original)) // a name the preprocessor could not give
                 continue;
             problem(t.line, "未知的过程或函数: " + std::string(t.original) + "（脚本中没有定义它，它也不是支持函数）");
             return;

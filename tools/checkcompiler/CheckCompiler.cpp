@@ -638,7 +638,7 @@ void Checker::checkCodeSection()
     const CodeCheck code = checkCode(m_codeLines);
     // Code the preprocessor could not settle may be unbalanced only here.
     const bool settled = std::none_of(m_codeLines.begin(), m_codeLines.end(),
-                                      [](const SourceLine *l) { return l->uncertain || hasUnknown(l->text); });
+                                      [](const SourceLine *l) { return l->uncertain; });
     for (const CodeProblem &p : code.problems) {
         if (!settled)
             warn(p.message + "（[Code] 中有无法求值的预处理部分，未作为错误处理）", p.line->file, p.line->line);
