@@ -37,6 +37,7 @@ class QsciScintilla;
     X(actFind, "查找(&F)", "Ctrl+F", QStyle::SP_FileDialogContentsView, 0)                                    \
     X(actFindNext, "查找下一个(&N)", "F3", -1, 0)                                                             \
     X(actReplace, "替换(&R)", "Ctrl+H", -1, 0)                                                                \
+    X(actFindInFiles, "在文件中查找(&I)...", "Ctrl+Shift+F", -1, 0)                                            \
     X(actGotoLine, "转到行(&G)...", "Ctrl+G", -1, 0)                                                          \
     X(actPreferences, "参数选择(&S)", nullptr, -1, 0)                                                         \
     /* Project */                                                                                             \

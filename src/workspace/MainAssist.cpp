@@ -4,7 +4,13 @@
 #include "MainWindow.h"
 
 #include "CodeNavigation.h"
+#include "CharsetDetection.h"
 #include "EditorCommands.h"
+#include "FindInFiles.h"
+#include "Folding.h"
+#include "IncludeFile.h"
+#include "IncludePathEvaluator.h"
+#include "TextSearch.h"
 #include "InnoPreferences.h"
 #include "InnoScript.h"
 #include "LiveCheck.h"
@@ -12,7 +18,11 @@
 #include "ProblemsList.h"
 #include "ScriptAssist.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QStringDecoder>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMutex>
@@ -68,10 +78,94 @@ TScriptAssist::TScriptAssist(TfrmMain *AMain) : QObject(AMain), FMain(AMain)
         layout->insertWidget(layout->indexOf(editor) + 1, FProblemsList);
     connect(FProblemsList, &TProblemsList::problemActivated, this, &TScriptAssist::ProblemActivated);
 
+    FFindPanel = new TFindInFilesPanel(editor->parentWidget());
+    FFindPanel->setMaximumHeight(220);
+    FFindPanel->setVisible(false);
+    if (auto *layout = qobject_cast<QBoxLayout *>(editor->parentWidget()->layout()))
+        layout->insertWidget(layout->indexOf(FProblemsList) + 1, FFindPanel);
+    FFindPanel->SetFiles([this] { return SearchFiles(); });
+    connect(FFindPanel, &TFindInFilesPanel::matchActivated, this, &TScriptAssist::OpenMatch);
+
     ProblemMarks::Prepare(editor);
     connect(editor, &QsciScintilla::textChanged, this, &TScriptAssist::ScriptTextChanged);
+    Folding::Prepare(editor);
+    connect(editor, &QsciScintilla::SCN_MODIFIED, this,
+            [this](int APosition, int AType, const char *, int, int ALinesAdded) { TextModified(APosition, AType, ALinesAdded); });
     AttachEditor(editor);
     AttachEditor(AMain->SynEditPascal());
+}
+
+void TScriptAssist::TextModified(int APosition, int AType, int ALinesAdded)
+{
+    if (!(AType & (QsciScintilla::SC_MOD_INSERTTEXT | QsciScintilla::SC_MOD_DELETETEXT)))
+        return;
+    QsciScintilla *editor = FMain->SynEditInno();
+    const int line = int(editor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, APosition));
+    const bool idle = FFoldFrom < 0;
+    FFoldFrom = idle ? line : qMin(FFoldFrom, line);
+    FFoldTo = qMax(idle ? line : FFoldTo, line + qMax(0, ALinesAdded));
+    // Not inside the modification: Scintilla is still changing the text.
+    if (idle)
+        QTimer::singleShot(0, this, [this, editor] {
+            Folding::Refold(editor, FFoldFrom, FFoldTo);
+            FFoldFrom = FFoldTo = -1;
+        });
+}
+
+QList<TSearchFile> TScriptAssist::SearchFiles() const
+{
+    QList<TSearchFile> files;
+    TInnoScript *script = FMain->Script();
+    files.append({QString(), script->Filename().isEmpty() ? tr("无标题.iss") : QFileInfo(script->Filename()).fileName(),
+                  EditorCommands::Lines(FMain->SynEditInno())});
+    QList<TInnoScript::TIncludeEntry> includes;
+    script->GetIncludes(includes);
+    const TDocumentIncludeHost host(*script);
+    QStringList seen;
+    for (const TInnoScript::TIncludeEntry &entry : std::as_const(includes)) {
+        QString path = entry.Path;
+        if (path.startsWith(QLatin1Char('"')))
+            path.remove(0, 1);
+        if (path.endsWith(QLatin1Char('"')))
+            path.chop(1);
+        const QString local = host.ResolvePath(FMain->ExpandIncludeConstants(path));
+        if (local.isEmpty() || seen.contains(local) || !QFileInfo(local).isFile())
+            continue;
+        seen << local;
+        TSearchFile file{local, QFileInfo(local).fileName(), {}};
+        // An open include is searched as edited, others as saved.
+        bool open = false;
+        for (int i = 0; i < FMain->Includes()->Count(); ++i)
+            if (QFileInfo(FMain->Includes()->Items(i)->Filename()) == QFileInfo(local)) {
+                file.Lines = EditorCommands::Lines(FMain->Includes()->Items(i)->SynEdit());
+                open = true;
+            }
+        if (!open) {
+            QFile f(local);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = f.readAll();
+            QByteArray codePage = CharsetDetection::DetectCodePage(bytes);
+            if (codePage.isEmpty())
+                codePage = FMain->Preferences()->AnsiCodepage().toLatin1();
+            QStringDecoder decoder(codePage.constData());
+            file.Lines = SplitLines(decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes));
+            if (!file.Lines.isEmpty() && file.Lines.first().startsWith(QChar(0xFEFF)))
+                file.Lines.first().remove(0, 1);
+        }
+        files.append(file);
+    }
+    return files;
+}
+
+void TScriptAssist::OpenMatch(const TFileMatch &AMatch)
+{
+    TProblem place;
+    place.File = AMatch.Path;
+    place.Line1 = AMatch.Line1;
+    place.Column = AMatch.Column;
+    place.Length = AMatch.Length;
+    ProblemActivated(place);
 }
 
 void TScriptAssist::AttachEditor(QsciScintilla *AEditor)
@@ -238,4 +332,10 @@ void TScriptAssist::ShowHover(QsciScintilla *AEditor, int APosition, int AX, int
 void TfrmMain::ConnectAssistCommands()
 {
     FAssist = new TScriptAssist(this);
+    FCommands->Bind(TCommandId::actFindInFiles, [this] {
+        SelectPage(TPageId::Script);
+        QsciScintilla *editor = ActiveSynEdit();
+        const QString text = editor ? TextSearch::InitialSearchText(editor) : QString();
+        FAssist->FindPanel()->Start(text);
+    });
 }

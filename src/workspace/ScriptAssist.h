@@ -12,6 +12,9 @@ class QsciScintilla;
 class TfrmMain;
 class TLiveChecker;
 class TProblemsList;
+class TFindInFilesPanel;
+struct TFileMatch;
+struct TSearchFile;
 struct TProblem;
 
 class TScriptAssist : public QObject
@@ -23,6 +26,11 @@ public:
 
     TLiveChecker *LiveChecker() const { return FLiveChecker; }
     TProblemsList *ProblemsList() const { return FProblemsList; }
+    TFindInFilesPanel *FindPanel() const { return FFindPanel; }
+    // The script (as in the editor) and every include file it names that can be read.
+    QList<TSearchFile> SearchFiles() const;
+    // Opens the place of a find-in-files result.
+    void OpenMatch(const TFileMatch &AMatch);
     // The hover text at a position of an editor (problems, then hints).
     QString HoverTextAt(QsciScintilla *AEditor, int APosition) const;
     // What the completion list offers at the caret of AEditor.
@@ -40,6 +48,7 @@ private:
     void ScriptTextChanged();
     void ShowHover(QsciScintilla *AEditor, int APosition, int AX, int AY);
     void AttachEditor(QsciScintilla *AEditor);
+    void TextModified(int APosition, int AType, int ALinesAdded);
     void CharAdded(QsciScintilla *AEditor, int ACharacter);
     // The section the 0-based line of AEditor is in ("Code" throughout the code editor).
     QString SectionOf(QsciScintilla *AEditor, int ALine) const;
@@ -49,6 +58,10 @@ private:
     TfrmMain *FMain = nullptr;
     TLiveChecker *FLiveChecker = nullptr;
     TProblemsList *FProblemsList = nullptr;
+    TFindInFilesPanel *FFindPanel = nullptr;
+    // Lines whose fold levels are due, gathered until the next turn of the event loop.
+    int FFoldFrom = -1;
+    int FFoldTo = -1;
     mutable TAssistRoutines FRoutines;
     mutable bool FRoutinesStale = true;
 };

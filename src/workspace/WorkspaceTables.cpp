@@ -14,7 +14,7 @@ const QList<TMenuDef> &MainMenuTable()
          {actNewScript, "-", actOpenScript, "@recent", actReopenWithEncoding, "-", actSaveScript, actSaveAs, "-", actCloseScript, "-",
           actExit}},
         {T("编辑(&E)"), "menuEdit",
-         {actUndo, actRedo, "-", actCut, actCopy, actPaste, "-", actFind, actFindNext, actReplace, "-",
+         {actUndo, actRedo, "-", actCut, actCopy, actPaste, "-", actFind, actFindNext, actReplace, actFindInFiles, "-",
           actGotoLine, "-", actPreferences}},
         {T("区段(&S)"), "menuSections", {"@sections"}},
         {T("方案(&P)"), "menuProject",

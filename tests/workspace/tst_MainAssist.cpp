@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +14,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "FindInFiles.h"
 #include "InnoPreferences.h"
 #include "LiveCheck.h"
 #include "ProblemsList.h"
@@ -63,6 +66,8 @@ private slots:
     void liveCheck_switchedOff();
     void completion_triggersAndCtrlSpace();
     void hint_onHover();
+    void folding_sectionsAndRoutines();
+    void findInFiles_scriptAndIncludes();
 
 private:
     QTemporaryDir FDir;
@@ -197,6 +202,92 @@ void TestMainAssist::hint_onHover()
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), hint);
     SaveShot(w.Main.get(), QStringLiteral("hint"));
+}
+
+void TestMainAssist::folding_sectionsAndRoutines()
+{
+    const QString path = FDir.filePath(QStringLiteral("fold.iss"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("; head\r\n[Setup]\r\nAppName=x\r\n[Code]\r\nvar G: Integer;\r\n"
+            "function A(): Boolean;\r\nbegin\r\n  Result := True;\r\nend;\r\n\r\nprocedure B;\r\nbegin\r\nend;\r\n");
+    f.close();
+    TTestWindow w;
+    w.Main->Preferences()->SetLiveCheck(false);
+    w.Main->OpenScript(path);
+    QsciScintilla *editor = w.Main->SynEditInno();
+    QCoreApplication::processEvents();
+    auto level = [editor](int ALine) { return int(editor->SendScintilla(QsciScintilla::SCI_GETFOLDLEVEL, ALine)); };
+    const int base = QsciScintilla::SC_FOLDLEVELBASE, header = QsciScintilla::SC_FOLDLEVELHEADERFLAG;
+    const QList<int> expected = {base, base | header, base + 1, base | header, base + 1, (base + 1) | header,
+                                 base + 2, base + 2, base + 2, base + 1, (base + 1) | header, base + 2, base + 2};
+    for (int i = 0; i < expected.size(); ++i)
+        QVERIFY2((level(i) & (QsciScintilla::SC_FOLDLEVELNUMBERMASK | header)) == expected.at(i), qPrintable(QString::number(i)));
+    // Folding a section hides its lines.
+    editor->SendScintilla(QsciScintilla::SCI_FOLDLINE, 1UL, long(0) /* contract */);
+    QVERIFY(!editor->SendScintilla(QsciScintilla::SCI_GETLINEVISIBLE, 2));
+    editor->SendScintilla(QsciScintilla::SCI_FOLDLINE, 1UL, long(1) /* expand */);
+    // Typing a header in the middle starts a new section fold there, and the routine below it
+    // is no longer in [Code].
+    editor->setCursorPosition(4, 0);
+    editor->insert(QStringLiteral("[Files]\r\n"));
+    QTRY_VERIFY((level(4) & header) != 0);
+    QCOMPARE(level(6) & (QsciScintilla::SC_FOLDLEVELNUMBERMASK | header), base + 1);
+}
+
+void TestMainAssist::findInFiles_scriptAndIncludes()
+{
+    const QString include = FDir.filePath(QStringLiteral("part.iss"));
+    {
+        QFile f(include);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Files]\r\nSource: \"needle.txt\"; DestDir: \"{app}\"\r\n");
+    }
+    const QString path = FDir.filePath(QStringLiteral("main.iss"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Setup]\r\nAppName=Needle\r\n#include \"part.iss\"\r\n#include \"missing.iss\"\r\n");
+    }
+    TTestWindow w;
+    w.Main->resize(1000, 700);
+    w.Main->Preferences()->SetLiveCheck(false);
+    w.Main->OpenScript(path);
+    QAction *command = w.Main->Action(QStringLiteral("actFindInFiles"));
+    QVERIFY(command && command->isEnabled());
+    command->trigger();
+    TFindInFilesPanel *panel = w.Main->Assist()->FindPanel();
+    QVERIFY(panel->isVisible());
+    panel->SearchEdit()->setText(QStringLiteral("needle"));
+    QTest::keyClick(panel->SearchEdit(), Qt::Key_Return);
+    // Both files, case ignored; the include that is not there is skipped.
+    QCOMPARE(panel->Results()->topLevelItemCount(), 2);
+    QCOMPARE(panel->Matches().at(0).Line1, 2);
+    QVERIFY(panel->Matches().at(0).Path.isEmpty());
+    QCOMPARE(QFileInfo(panel->Matches().at(1).Path).fileName(), QStringLiteral("part.iss"));
+    SaveShot(w.Main.get(), QStringLiteral("find-in-files"));
+    // A bad expression says so instead of finding nothing silently.
+    panel->RegexBox()->setChecked(true);
+    panel->SearchEdit()->setText(QStringLiteral("needle("));
+    panel->Run();
+    QCOMPARE(panel->Results()->topLevelItemCount(), 0);
+    QVERIFY(panel->findChildren<QLabel *>().size() > 0);
+    bool said = false;
+    for (QLabel *label : panel->findChildren<QLabel *>())
+        said = said || label->text().contains(QStringLiteral("无效的正则表达式"));
+    QVERIFY(said);
+    // A click on the include's row opens it at the match.
+    panel->RegexBox()->setChecked(false);
+    panel->SearchEdit()->setText(QStringLiteral("needle"));
+    panel->Run();
+    QTreeWidget *results = panel->Results();
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->topLevelItem(1)).center());
+    QsciScintilla *active = w.Main->ActiveSynEdit();
+    QVERIFY(active && active != w.Main->SynEditInno());
+    int line = -1, index = -1;
+    active->getCursorPosition(&line, &index);
+    QCOMPARE(line, 1);
+    QCOMPARE(active->selectedText(), QStringLiteral("needle"));
 }
 
 QTEST_MAIN(TestMainAssist)
