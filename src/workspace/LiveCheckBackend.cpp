@@ -123,8 +123,8 @@ TScriptChecker MakeCompilerLiveChecker(std::function<QString()> ACompilerDir)
 {
     auto cache = std::make_shared<TBackendCache>();
     // The folder is read on the worker; the function given must be safe to call there.
-    return [cache, ACompilerDir](const QStringList &ALines, const QString &AFolder,
-                                 const std::function<bool()> &ACancelled) -> TCheckOutcome {
+    return [cache, ACompilerDir](const QStringList &ALines, const QString &AFolder, const std::function<bool()> &ACancelled,
+                                 const TPartialProblems &APartial) -> TCheckOutcome {
         QMutexLocker lock(&cache->Lock);
         QString error;
         TCompilerBackend *backend = NativeBackend(*cache, ACompilerDir ? ACompilerDir() : QString(), error);
@@ -140,10 +140,19 @@ TScriptChecker MakeCompilerLiveChecker(std::function<QString()> ACompilerDir)
                                  callbacks);
             return callbacks.Outcome;
         };
-        TCheckOutcome outcome = CheckByMasking(ALines, once, ACancelled);
-        for (TProblem &p : outcome.Problems)
-            if (p.File.isEmpty() && p.Line1 >= 1 && p.Line1 <= ALines.size())
-                LocateProblemText(ALines.at(p.Line1 - 1), p.Message, p.Column, p.Length);
+        auto locate = [&ALines](TProblemList &AProblems) {
+            for (TProblem &p : AProblems)
+                if (p.File.isEmpty() && p.Line1 >= 1 && p.Line1 <= ALines.size())
+                    LocateProblemText(ALines.at(p.Line1 - 1), p.Message, p.Column, p.Length);
+        };
+        TCheckOutcome outcome = CheckByMasking(ALines, once, ACancelled, [&](const TProblemList &AProblems) {
+            if (!APartial)
+                return;
+            TProblemList located = AProblems;
+            locate(located);
+            APartial(located);
+        });
+        locate(outcome.Problems);
         return outcome;
     };
 }

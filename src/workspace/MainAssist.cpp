@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QKeyEvent>
@@ -99,17 +100,21 @@ void TScriptAssist::TextModified(int APosition, int AType, int ALinesAdded)
 {
     if (!(AType & (QsciScintilla::SC_MOD_INSERTTEXT | QsciScintilla::SC_MOD_DELETETEXT)))
         return;
-    QsciScintilla *editor = FMain->SynEditInno();
-    const int line = int(editor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, APosition));
+    const int line = int(FMain->SynEditInno()->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, APosition));
     const bool idle = FFoldFrom < 0;
     FFoldFrom = idle ? line : qMin(FFoldFrom, line);
     FFoldTo = qMax(idle ? line : FFoldTo, line + qMax(0, ALinesAdded));
     // Not inside the modification: Scintilla is still changing the text.
     if (idle)
-        QTimer::singleShot(0, this, [this, editor] {
-            Folding::Refold(editor, FFoldFrom, FFoldTo);
-            FFoldFrom = FFoldTo = -1;
-        });
+        QTimer::singleShot(0, this, &TScriptAssist::FlushFolding);
+}
+
+void TScriptAssist::FlushFolding() const
+{
+    if (FFoldFrom < 0)
+        return;
+    Folding::Refold(FMain->SynEditInno(), FFoldFrom, FFoldTo);
+    FFoldFrom = FFoldTo = -1;
 }
 
 QList<TSearchFile> TScriptAssist::SearchFiles() const
@@ -215,6 +220,14 @@ QString TScriptAssist::SectionOf(QsciScintilla *AEditor, int ALine) const
 {
     if (AEditor == FMain->SynEditPascal())
         return QStringLiteral("Code");
+    if (AEditor == FMain->SynEditInno()) {
+        // The fold levels know the header without reading the lines between.
+        FlushFolding();
+        const int header = Folding::SectionHeaderLine(AEditor, ALine);
+        return header < 0 ? QString()
+                          : Completion::SectionAt([AEditor](int ALineNo) { return EditorCommands::LineText(AEditor, ALineNo); },
+                                                  header);
+    }
     return Completion::SectionAt([AEditor](int ALineNo) { return EditorCommands::LineText(AEditor, ALineNo); }, ALine);
 }
 
@@ -222,18 +235,31 @@ TAssistRoutines TScriptAssist::Routines() const
 {
     if (!FRoutinesStale)
         return FRoutines;
-    // The [Code] lines of the script editor, blank elsewhere so line numbers hold.
-    QStringList lines = EditorCommands::Lines(FMain->SynEditInno());
-    bool inCode = false;
-    for (QString &line : lines) {
-        if (CodeNavigation::IsSectionHeader(line)) {
-            inCode = line.trimmed().compare(QLatin1String("[Code]"), Qt::CaseInsensitive) == 0;
-            line.clear();
-        } else if (!inCode) {
-            line.clear();
+    // The routine navigator is kept current off the user-interface thread; when it is
+    // empty (no scan yet) the script's [Code] lines are scanned here.
+    FRoutines.clear();
+    QListWidget *navigator = FMain->ListInnoCodeFunctions();
+    QsciScintilla *script = FMain->SynEditInno();
+    if (navigator && navigator->count() > 0) {
+        for (int i = 0; i < navigator->count(); ++i) {
+            const QListWidgetItem *item = navigator->item(i);
+            const int line = item->data(Qt::UserRole).toInt();
+            const QString header = line >= 1 ? EditorCommands::LineText(script, line - 1).trimmed() : QString();
+            FRoutines.append({item->text().trimmed(), header.isEmpty() ? item->text().trimmed() : header});
         }
+    } else {
+        QStringList lines = EditorCommands::Lines(script);
+        bool inCode = false;
+        for (QString &line : lines) {
+            if (CodeNavigation::IsSectionHeader(line)) {
+                inCode = line.trimmed().compare(QLatin1String("[Code]"), Qt::CaseInsensitive) == 0;
+                line.clear();
+            } else if (!inCode) {
+                line.clear();
+            }
+        }
+        FRoutines = Completion::RoutinesOf(lines);
     }
-    FRoutines = Completion::RoutinesOf(lines);
     FRoutinesStale = false;
     return FRoutines;
 }

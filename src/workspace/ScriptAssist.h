@@ -49,6 +49,8 @@ private:
     void ShowHover(QsciScintilla *AEditor, int APosition, int AX, int AY);
     void AttachEditor(QsciScintilla *AEditor);
     void TextModified(int APosition, int AType, int ALinesAdded);
+    // Sets the fold levels still due (the section lookups read them).
+    void FlushFolding() const;
     void CharAdded(QsciScintilla *AEditor, int ACharacter);
     // The section the 0-based line of AEditor is in ("Code" throughout the code editor).
     QString SectionOf(QsciScintilla *AEditor, int ALine) const;
@@ -60,8 +62,8 @@ private:
     TProblemsList *FProblemsList = nullptr;
     TFindInFilesPanel *FFindPanel = nullptr;
     // Lines whose fold levels are due, gathered until the next turn of the event loop.
-    int FFoldFrom = -1;
-    int FFoldTo = -1;
+    mutable int FFoldFrom = -1;
+    mutable int FFoldTo = -1;
     mutable TAssistRoutines FRoutines;
     mutable bool FRoutinesStale = true;
 };

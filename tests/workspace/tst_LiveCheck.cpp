@@ -73,7 +73,7 @@ void TestLiveCheck::masking_findsEveryFault()
     QCOMPARE(runs, 4);
 
     // The cap ends the loop even when every line is wrong.
-    const TCheckOutcome capped = CheckByMasking(QStringList(50, QStringLiteral("bad")), run, {}, 5);
+    const TCheckOutcome capped = CheckByMasking(QStringList(50, QStringLiteral("bad")), run, {}, {}, 5);
     QCOMPARE(capped.Problems.size(), 5);
 
     // An error the masking cannot get past (no line) ends the loop too.
@@ -114,7 +114,8 @@ void TestLiveCheck::superseded_runIsDropped()
     // The checker holds its first run until that run is told it was superseded.
     std::atomic<int> calls{0};
     std::atomic<bool> sawCancel{false};
-    TLiveChecker checker([&](const QStringList &ALines, const QString &, const std::function<bool()> &ACancelled) {
+    TLiveChecker checker([&](const QStringList &ALines, const QString &, const std::function<bool()> &ACancelled,
+                             const TPartialProblems &) {
         TCheckOutcome outcome;
         if (calls++ == 0) {
             while (!ACancelled())
@@ -145,7 +146,7 @@ void TestLiveCheck::superseded_runIsDropped()
 void TestLiveCheck::failure_keepsLastProblems()
 {
     bool fail = false;
-    TLiveChecker checker([&fail](const QStringList &, const QString &, const std::function<bool()> &) {
+    TLiveChecker checker([&fail](const QStringList &, const QString &, const std::function<bool()> &, const TPartialProblems &) {
         TCheckOutcome outcome;
         if (fail)
             outcome.Failure = QStringLiteral("找不到检查编译器");
@@ -177,13 +178,17 @@ void TestLiveCheck::compiler_threeFaultsNothingWritten()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     TScriptChecker checker = MakeCompilerLiveChecker([] { return CheckCompilerDir(); });
-    const TCheckOutcome outcome = checker(kFaultyScript, dir.path(), [] { return false; });
+    // Early findings come after each run but the last: one error, two, three (a fourth run finds no more).
+    QList<int> partials;
+    TPartialProblems partial = [&partials](const TProblemList &AProblems) { partials << int(AProblems.size()); };
+    const TCheckOutcome outcome = checker(kFaultyScript, dir.path(), [] { return false; }, partial);
     QVERIFY2(outcome.Failure.isEmpty(), qPrintable(outcome.Failure));
     QList<int> lines;
     for (const TProblem &p : outcome.Problems)
         if (p.Severity == TProblem::TSeverity::Error)
             lines << p.Line1;
     QCOMPARE(lines, QList<int>({5, 8, 10}));
+    QCOMPARE(partials, QList<int>({1, 2, 3}));
     // Each names text on its line: marked under that text.
     QCOMPARE(outcome.Problems.at(0).Column, 0);
     QCOMPARE(outcome.Problems.at(0).Length, 10);
@@ -192,18 +197,18 @@ void TestLiveCheck::compiler_threeFaultsNothingWritten()
 
     // A clean script: no problems, still nothing written (the check stops before any output).
     const QStringList clean = kFaultyScript.mid(0, 4);
-    const TCheckOutcome ok = checker(clean, dir.path(), [] { return false; });
+    const TCheckOutcome ok = checker(clean, dir.path(), [] { return false; }, {});
     QVERIFY2(ok.Failure.isEmpty(), qPrintable(ok.Failure));
     QVERIFY(ok.Problems.isEmpty());
     QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 
     // A cancelled run gives up at once.
-    QVERIFY(checker(kFaultyScript, dir.path(), [] { return true; }).Cancelled);
+    QVERIFY(checker(kFaultyScript, dir.path(), [] { return true; }, {}).Cancelled);
 
     // No library anywhere: a failure saying so, not a crash.
     TScriptChecker missing = MakeCompilerLiveChecker([&dir] { return dir.path(); });
     if (!QFile::exists(EnvironmentPaths::BundledCompilerDir() + QStringLiteral("ISCmplr.so")))
-        QVERIFY(!missing(clean, dir.path(), [] { return false; }).Failure.isEmpty());
+        QVERIFY(!missing(clean, dir.path(), [] { return false; }, {}).Failure.isEmpty());
 }
 
 void TestLiveCheck::compiler_warningStatus()

@@ -50,24 +50,52 @@ void Prepare(QsciScintilla *AEditor)
     AEditor->setFolding(QsciScintilla::BoxedTreeFoldStyle, kFoldMargin);
 }
 
+int SectionHeaderLine(QsciScintilla *AEditor, int ALine)
+{
+    // Scintilla walks the stored levels back natively: header of the routine, then of the section.
+    int line = ALine;
+    for (int guard = 0; line >= 0 && guard < 4; ++guard) {
+        const long level = AEditor->SendScintilla(QsciScintilla::SCI_GETFOLDLEVEL, line);
+        if ((level & kHeader) && (level & QsciScintilla::SC_FOLDLEVELNUMBERMASK) == kBase)
+            return line;
+        line = int(AEditor->SendScintilla(QsciScintilla::SCI_GETFOLDPARENT, line));
+    }
+    return -1;
+}
+
 void Refold(QsciScintilla *AEditor, int AFromLine, int AToLine)
 {
     const int lines = AEditor->lines();
     if (lines <= 0)
         return;
-    int start = qBound(0, AFromLine, lines - 1);
-    while (start > 0 && !CodeNavigation::IsSectionHeader(EditorCommands::LineText(AEditor, start)))
-        --start;
+    const int from = qBound(0, AFromLine, lines - 1);
+    const int last = qBound(from, AToLine, lines - 1);
+    // The state before the first line, from the levels stored above it.
     TState state;
-    const int last = qBound(0, AToLine, lines - 1);
-    for (int line = start; line < lines; ++line) {
-        const QString text = EditorCommands::LineText(AEditor, line);
-        if (line > last && CodeNavigation::IsSectionHeader(text))
-            break; // from here the levels do not depend on the change
-        const int level = LevelOf(text, state);
+    if (from > 0) {
+        const int header = SectionHeaderLine(AEditor, from - 1);
+        if (header >= 0) {
+            LevelOf(EditorCommands::LineText(AEditor, header), state);
+            const long above = AEditor->SendScintilla(QsciScintilla::SCI_GETFOLDLEVEL, from - 1);
+            if (state.InCode && (above & QsciScintilla::SC_FOLDLEVELNUMBERMASK) >= kBase + 1 && header != from - 1) {
+                const QString text = EditorCommands::LineText(AEditor, from - 1);
+                const bool routineHeader = (above & kHeader) != 0;
+                const bool closed = !text.isEmpty() && !text.at(0).isSpace()
+                                    && text.trimmed().compare(QLatin1String("end;"), Qt::CaseInsensitive) == 0;
+                state.InRoutine = routineHeader || ((above & QsciScintilla::SC_FOLDLEVELNUMBERMASK) == kBase + 2 && !closed);
+            }
+        }
+    }
+    for (int line = from; line < lines; ++line) {
+        const int level = LevelOf(EditorCommands::LineText(AEditor, line), state);
         const long current = AEditor->SendScintilla(QsciScintilla::SCI_GETFOLDLEVEL, line);
-        if ((current & (QsciScintilla::SC_FOLDLEVELNUMBERMASK | kHeader)) != level)
-            AEditor->SendScintilla(QsciScintilla::SCI_SETFOLDLEVEL, line, level);
+        if ((current & (QsciScintilla::SC_FOLDLEVELNUMBERMASK | kHeader)) == level) {
+            // Past the change, an unchanged level means the rest is as it was.
+            if (line > last)
+                break;
+            continue;
+        }
+        AEditor->SendScintilla(QsciScintilla::SCI_SETFOLDLEVEL, line, level);
     }
 }
 

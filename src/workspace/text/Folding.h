@@ -23,9 +23,11 @@ int LevelOf(const QString &ALine, TState &AState);
 
 // Shows the fold margin and lets clicks in it fold.
 void Prepare(QsciScintilla *AEditor);
-// Sets the fold levels of AFromLine .. AToLine (0-based), starting the scan at
-// the section header at or above AFromLine and going on to the end of the
-// section AToLine is in, so a change's effect on the lines after it is kept.
+// Sets the fold levels of AFromLine .. AToLine (0-based), the state before them
+// taken from the levels stored above, and goes on past AToLine until a line's
+// level is unchanged, so a change's effect on the lines after it is kept.
 void Refold(QsciScintilla *AEditor, int AFromLine, int AToLine);
+// The section header line above or at ALine by the stored fold levels, or -1.
+int SectionHeaderLine(QsciScintilla *AEditor, int ALine);
 
 } // namespace Folding

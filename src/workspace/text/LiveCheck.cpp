@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr int kDefaultDelayMs = 500;
+// Short enough that a 5,000-line script shows its problems within 300 ms of the last key.
+constexpr int kDefaultDelayMs = 250;
 
 QString ProblemKey(const TProblem &AProblem)
 {
@@ -16,7 +17,7 @@ QString ProblemKey(const TProblem &AProblem)
 } // namespace
 
 TCheckOutcome CheckByMasking(const QStringList &ALines, const TSingleErrorRun &ARun, const std::function<bool()> &ACancelled,
-                             int AMaxErrors)
+                             const TPartialProblems &APartial, int AMaxErrors)
 {
     TCheckOutcome result;
     QStringList lines = ALines;
@@ -54,6 +55,8 @@ TCheckOutcome CheckByMasking(const QStringList &ALines, const TSingleErrorRun &A
         }
         if (next == 0 || errors >= AMaxErrors)
             return result;
+        if (APartial)
+            APartial(result.Problems);
         masked.insert(next);
         lines[next - 1] = QStringLiteral(";");
     }
@@ -138,6 +141,8 @@ void TLiveChecker::SetEnabled(bool AEnabled)
 
 void TLiveChecker::SetDelay(int AMilliseconds) { FTimer->setInterval(qMax(0, AMilliseconds)); }
 
+int TLiveChecker::Delay() const { return FTimer->interval(); }
+
 void TLiveChecker::TextChanged()
 {
     if (!FEnabled)
@@ -160,8 +165,12 @@ void TLiveChecker::CheckNow()
     FPool.start([this, generation, text, folder, checker = FChecker, latest = FLatest] {
         auto cancelled = [generation, latest] { return latest->load() != generation; };
         TCheckOutcome outcome;
+        auto partial = [this, generation](const TProblemList &AProblems) {
+            QMetaObject::invokeMethod(this, [this, generation, AProblems] { Partial(generation, AProblems); },
+                                      Qt::QueuedConnection);
+        };
         if (!cancelled())
-            outcome = checker(SplitLines(text), folder, cancelled);
+            outcome = checker(SplitLines(text), folder, cancelled, partial);
         else
             outcome.Cancelled = true;
         // Queued to this object: dropped by Qt if it is gone by then.
@@ -175,6 +184,16 @@ void TLiveChecker::Clear()
     if (FProblems.isEmpty() && FNotice.isEmpty())
         return;
     FProblems.clear();
+    FNotice.clear();
+    emit problemsChanged();
+}
+
+void TLiveChecker::Partial(int AGeneration, const TProblemList &AProblems)
+{
+    // The first findings of a long check show at once; the rest follows.
+    if (AGeneration != FLatest->load() || !FEnabled)
+        return;
+    FProblems = AProblems;
     FNotice.clear();
     emit problemsChanged();
 }

@@ -40,18 +40,22 @@ struct TCheckOutcome
     bool Cancelled = false;
 };
 
+// What a checker found so far, while it goes on looking (called on the worker).
+using TPartialProblems = std::function<void(const TProblemList &AProblems)>;
+
 // Checks ALines (the main script, line breaks removed) whose folder is AFolder.
 // ACancelled turns true once a newer text has replaced this one; the checker
-// then gives up as soon as it can.
-using TScriptChecker =
-    std::function<TCheckOutcome(const QStringList &ALines, const QString &AFolder, const std::function<bool()> &ACancelled)>;
+// then gives up as soon as it can. APartial (may be empty) hears early findings.
+using TScriptChecker = std::function<TCheckOutcome(const QStringList &ALines, const QString &AFolder,
+                                                   const std::function<bool()> &ACancelled, const TPartialProblems &APartial)>;
 
 // A checker that stops at the first error (as a compiler does): each run's error
 // line is blanked to ";" (keeping the line numbers) and the text checked again,
 // up to AMaxErrors errors. Warnings are kept once each.
 using TSingleErrorRun = std::function<TCheckOutcome(const QStringList &ALines)>;
+// APartial hears the problems found so far after each run but the last.
 TCheckOutcome CheckByMasking(const QStringList &ALines, const TSingleErrorRun &ARun, const std::function<bool()> &ACancelled,
-                             int AMaxErrors = 20);
+                             const TPartialProblems &APartial = {}, int AMaxErrors = 20);
 
 // Where in ALineText a checker's message points: the name or value it quotes
 // ("未知参数: Foo", "... \"bar\"") when that text is on the line. False otherwise.
@@ -74,6 +78,7 @@ public:
     bool Enabled() const { return FEnabled; }
     // The pause after the last change before a run starts (ms).
     void SetDelay(int AMilliseconds);
+    int Delay() const;
 
     // The text changed: a pending or running check is superseded; a new one
     // starts after the pause.
@@ -99,6 +104,7 @@ Q_SIGNALS:
 
 private:
     void Finished(int AGeneration, const TCheckOutcome &AOutcome);
+    void Partial(int AGeneration, const TProblemList &AProblems);
 
     TScriptChecker FChecker;
     std::function<QString()> FText;
