@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace inno {
 
@@ -1088,17 +1089,91 @@ const std::vector<ParameterRule> &parameterRules()
 
 bool isSupportFunction(std::string_view name)
 {
-    static const std::vector<std::string> names = words(
-        "IsWin64 Is64BitInstallMode IsAdmin IsAdminInstallMode IsAdminLoggedOn IsPowerUserLoggedOn IsUninstaller "
-        "IsX64 IsX86 IsArm64 IsArm32Compatible IsX64Compatible IsX64OS IsX86Compatible IsX86OS IsIA64 "
-        "IsComponentSelected IsTaskSelected WizardIsComponentSelected WizardIsTaskSelected WizardNoIcons "
-        "WizardSilent UninstallSilent WizardSetupType WizardSelectedComponents WizardSelectedTasks "
-        "FileExists DirExists FileOrDirExists RegKeyExists RegValueExists ActiveLanguage "
-        "IsDotNetInstalled IsMsiProductInstalled IsProcessorFeaturePresent IsCurrentUserInGroup "
-        "IsWindows IsWindowsServer GetWindowsVersion ProcessorArchitecture InitializeSetup "
-        "RegisterServer UnregisterServer RegisterTypeLibrary UnregisterTypeLibrary "
-        "InstallOnThisVersion SameText CompareText Pos Length ExpandConstant");
-    return std::any_of(names.begin(), names.end(), [&](const std::string &n) { return iequals(n, name); });
+    // The support functions of Inno Setup 7.1, the Pascal run-time routines and the
+    // methods of the support classes (for "with" blocks).
+    static const std::unordered_set<std::string> names = [] {
+        std::unordered_set<std::string> out;
+        for (const std::string &w : words(
+            "Abort Abs ActiveLanguage Add AddBackslash AddCheckBox AddEx AddGroup AddPeriod AddQuotes AddRadioButton "
+        "AddStrings AdjustHeight AdjustLabelHeight AdjustLinkLabelHeight Animate AnsiLowercase AnsiUppercase Append "
+        "Arc Assign Assigned BackButtonClick Beep Break BringToFront BringToFrontAndRestore BrowseForFolder "
+        "CalculateButtonWidth CallDLLProc CancelButtonClick CanFocus CastIntegerToString CastStringToInteger "
+        "ChangeDirectory ChangeFileExt CharLength CharToOemBuff CheckForMutexes CheckItem CheckPassword CheckSerial "
+        "Chord Chr Clear ClearSelection Close CoFreeUnusedLibraries ComparePackedVersion CompareStr CompareText "
+        "Continue ConvertPercentStr Copy CopyFile CopyFrom Cos CreateCallback CreateComObject CreateCustomForm "
+        "CreateCustomPage CreateDir CreateDownloadPage CreateExtractionPage CreateInputDirPage CreateInputFilePage "
+        "CreateInputOptionPage CreateInputQueryPage CreateMutex CreateNewDirectory CreateOleObject "
+        "CreateOutputMarqueeProgressPage CreateOutputMsgMemoPage CreateOutputMsgPage CreateOutputProgressPage "
+        "CreateShellLink CurInstallProgressChanged CurPageChanged CurrentFilename CurrentSourceFilename "
+        "CurStepChanged CurUninstallStepChanged CustomMessage Debugging Dec DecrementSharedCount DeinitializeSetup "
+        "DeinitializeUninstall DelayDeleteFile Delete DeleteFile DeleteIniEntry DeleteIniSection DelTree "
+        "DestroyComponents Destroying DirExists DllGetLastError Dormant Download DownloadTemporaryFile "
+        "DownloadTemporaryFileDate DownloadTemporaryFileSize Draw Ellipse EnableFsRedirection ExceptionParam "
+        "ExceptionPos ExceptionProc ExceptionToString ExceptionType Exclude Exec ExecAndCaptureOutput "
+        "ExecAndLogOutput ExecAsOriginalUser Exit ExitSetupMsgBox ExpandConstant ExpandConstantEx ExpandFileName "
+        "ExpandUNCFileName Extract Extract7ZipArchive ExtractArchive ExtractFileDir ExtractFileDrive ExtractFileExt "
+        "ExtractFileName ExtractFilePath ExtractRelativePath ExtractTemporaryFile ExtractTemporaryFiles failed "
+        "FileCopy FileExists FileOrDirExists FileSearch FileSize FileSize64 FillRect Find FindClose FindComponent "
+        "FindFirst FindNext FindNextPage FindWindowByClassName FindWindowByWindowName FlipSizeAndCenterIfNeeded "
+        "FloatToStr FloodFill FmtMessage Focused FontExists for ForceDirectories Format Frac Free FreeDLL FreeImage "
+        "FreeNotification GenerateUniqueName Get8087CW GetActiveOleObject GetArrayLength GetCmdTail "
+        "GetComputerNameString GetCurrentDir GetCustomSetupExitCode GetDateTimeString GetEnv GetExceptionMessage "
+        "GetIniBool GetIniInt GetIniString GetMD5OfFile GetMD5OfString GetMD5OfUnicodeString GetOpenFileName "
+        "GetOpenFileNameMulti GetPackedVersion GetPreviousData GetSaveFileName GetSHA1OfFile GetSHA1OfString "
+        "GetSHA1OfUnicodeString GetSHA256OfFile GetSHA256OfString GetSHA256OfUnicodeString GetShellFolderByCSIDL "
+        "GetShortName GetSpaceOnDisk GetSpaceOnDisk64 GetSysNativeDir GetSystemDir GetSysWow64Dir GetTempDir "
+        "GetUILanguage GetUninstallProgressForm GetUserNameString GetVersionComponents GetVersionNumbers "
+        "GetVersionNumbersString GetWinDir GetWindowsVersion GetWindowsVersionEx GetWindowsVersionString "
+        "GetWizardForm Hide High IDispatchInvoke Inc Include IncrementSharedCount IncTopDecHeight IndexOf "
+        "IniKeyExists InitializeBitmapImageFromIcon InitializeSetup InitializeUninstall "
+        "InitializeUninstallProgressForm InitializeWizard Insert InsertComponent InstallOnThisVersion instead Int "
+        "Int64ToStr IntToStr Invalidate Is64BitInstallMode IsAdmin IsAdminInstallMode IsAdminLoggedOn "
+        "IsArm32Compatible IsArm64 IsComponentSelected IsCurrentUserInGroup IsDotNetInstalled IsIniSectionEmpty "
+        "IsMsiProductInstalled IsPowerUserLoggedOn IsProtectedSystemFile ISSigVerify IsTaskSelected IsUninstaller "
+        "IsWildcard IsWin64 IsX64 IsX64Compatible IsX64OS IsX86 IsX86Compatible IsX86OS Length LineTo LoadDLL "
+        "LoadFromClipboardFormat LoadFromFile LoadFromResourceID LoadFromResourceName LoadFromStream "
+        "LoadStringFromFile LoadStringFromLockedFile LoadStringsFromFile LoadStringsFromLockedFile Log Low Lowercase "
+        "MainForm MakePendingFileRenameOperationsChecksum MinimizePathName ModifyPifFile MoveTo MsgBox MulDiv named "
+        "NeedRestart NextButtonClick not Null OemToCharBuff OleCheck or Ord PackVersionComponents PackVersionNumbers "
+        "PadL PadR PadZ PageFromID PageIndexFromID ParamCount ParamStr Pi Pie Pos PostBroadcastMessage PostMessage "
+        "Pred PrepareToInstall ProcessorArchitecture prototype RaiseException RaiseLastException Random Randomize "
+        "Read ReadBuffer Rectangle Refresh RegDeleteKeyIfEmpty RegDeleteKeyIncludingSubkeys RegDeleteValue "
+        "RegGetSubkeyNames RegGetValueNames RegisterExtraCloseApplicationsResource "
+        "RegisterExtraCloseApplicationsResources RegisterPreviousData RegisterServer RegisterTypeLibrary "
+        "RegisterWindowMessage RegKeyExists RegQueryBinaryValue RegQueryDWordValue RegQueryMultiStringValue "
+        "RegQueryStringValue RegValueExists RegWriteBinaryValue RegWriteDWordValue RegWriteExpandStringValue "
+        "RegWriteMultiStringValue RegWriteStringValue Release ReleaseHandle ReleasePalette RemoveBackslash "
+        "RemoveBackslashUnlessRoot RemoveComponent RemoveDir RemoveQuotes RenameFile Repaint Replicate "
+        "RestartReplace RmSessionStarted Round RoundRect SamePackedVersion SameStr SameText SaveStringsToFile "
+        "SaveStringsToUTF8File SaveStringsToUTF8FileWithoutBOM SaveStringToFile SaveToClipboardFormat SaveToFile "
+        "SaveToStream ScaleX ScaleY ScrollInView Seek SelectAll SelectDisk SendBroadcastMessage "
+        "SendBroadcastNotifyMessage SendMessage SendNotifyMessage SendToBack Set8087CW SetArrayLength SetBounds "
+        "SetCurrentDir SetDownloadCredentials SetIniBool SetIniInt SetIniString SetLength SetNTFSCompression "
+        "SetPaths SetPreviousData SetProgress SetText SetupMessage ShellExec ShellExecAsOriginalUser ShouldSizeX "
+        "ShouldSizeY ShouldSkipPage Show ShowExceptionMessage ShowModal Sin SizeOf Sleep Sort Sqrt StrGet StrGet2 "
+        "StringChange StringChangeEx StringJoin StringOfChar StringSplit StringSplitEx StringToGUID StrSet "
+        "StrToFloat StrToInt StrToInt64 StrToInt64Def StrToIntDef StrToVersion Succ SuppressibleMsgBox "
+        "SuppressibleTaskDialogMsgBox SysErrorMessage TaskDialogMsgBox Terminated TestHandler_InvokeArray "
+        "TestHandler_InvokeArray2 TestHandler_InvokeArrRet3 TestHandler_InvokeArrRet4 TestHandler_InvokeArrRet8 "
+        "TestHandler_InvokeArrRetString TestHandler_InvokeCurrency TestHandler_InvokeExtended "
+        "TestHandler_InvokeMixed TestHandler_InvokeRec TestHandler_InvokeRec2 TestHandler_InvokeRecRet1 "
+        "TestHandler_InvokeRecRet3 TestHandler_InvokeRecRet4 TestHandler_InvokeRecRet8 "
+        "TestHandler_InvokeRecRetString TestHandler_InvokeSet TestHandler_InvokeSet2 "
+        "TestPSStackHelper_InvokeCallback TestRefCount_StringRefCount TestTypes_NativeSizeOf TextHeight TextOut "
+        "TextWidth Trim TrimLeft TrimRight Trunc Unassigned UninstallNeedRestart UninstallProgressForm "
+        "UninstallSilent UnloadDll UnpackVersionComponents UnpackVersionNumbers UnpinShellLink UnregisterFont "
+        "UnregisterServer UnregisterTypeLibrary Update UpdateReadyMemo Uppercase UsingWinNT UTF8Decode UTF8Encode "
+        "VarArrayGet VarArraySet VarIsClear VarIsEmpty VarIsNull VarType VersionToStr WildcardMatch WizardDirValue "
+        "WizardForm WizardGroupValue WizardIsComponentSelected WizardIsTaskSelected WizardNoIcons "
+        "WizardSelectComponents WizardSelectedComponents WizardSelectedTasks WizardSelectTasks WizardSetupType "
+        "WizardSilent Write WriteBuffer WStrGet WStrSet"
+                 // Added in 7.x, after the table above was taken.
+                 " MulDiv StrToColor ExtractArchive ISSigVerify InitializeBitmapButtonFromStockIcon "
+                 "InitializeBitmapImageFromStockIcon WizardSetBackImage"))
+            out.insert(lowered(w));
+        return out;
+    }();
+    return names.count(lowered(name)) > 0;
 }
 
 bool isYesNo(std::string_view value)

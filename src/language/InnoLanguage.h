@@ -155,8 +155,8 @@ const EntryValueRule *findEntryValueRule(std::string_view section, std::string_v
 const std::vector<FlagConflict> &flagConflicts();
 const std::vector<ParameterRule> &parameterRules();
 
-// Support functions a Check, BeforeInstall or AfterInstall may call
-// without a routine of that name in [Code].
+// The support functions of [Code] (a Check, BeforeInstall or AfterInstall may
+// call them without a routine of that name in [Code]).
 bool isSupportFunction(std::string_view name);
 
 // Value checks.

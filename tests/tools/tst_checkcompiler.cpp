@@ -327,7 +327,10 @@ private Q_SLOTS:
         QTest::newRow("line continuation keeps numbers")
             << setup + QStringLiteral("[Dirs]\nName: a; \\\n  Flags: uninsneveruninstall\nName: b; Flags: nope\n") << 8 << QStringLiteral("nope");
         QTest::newRow("#endif without #if") << QStringLiteral("#endif\n") << 1 << QStringLiteral("#endif");
-        QTest::newRow("#if without #endif") << setup + QStringLiteral("#ifdef X\n") << 5 << QStringLiteral("#endif");
+        QTest::newRow("#if without #endif") << setup + QStringLiteral("#ifdef X\n") << 6 << QStringLiteral("#endif");
+        // A name nobody declared is an error of the preprocessor, as in ISPP.
+        QTest::newRow("undeclared sub called") << QStringLiteral("#call EmitSetup\n[Setup]\nAppVersion=1\nDefaultDirName=x\n") << 1
+                                                << QStringLiteral("EmitSetup");
         QTest::newRow("two #else") << QStringLiteral("#if 1\n#else\n#else\n#endif\n") << 3 << QStringLiteral("#else");
         QTest::newRow("#error in taken branch") << QStringLiteral("#define V 5\n#if V > 3\n  #error too new\n#endif\n") << 3 << QStringLiteral("too new");
         QTest::newRow("unknown directive") << QStringLiteral("\n#frobnicate x\n") << 2 << QStringLiteral("#frobnicate");
@@ -376,9 +379,6 @@ private Q_SLOTS:
             << QStringLiteral("#if GetEnv(\"X\") == ReadReg(HKLM, \"k\")\n#error nope\n#endif\n") + setup;
         QTest::newRow("user function in source")
             << QStringLiteral("#define F(str S) S\n") + setup + QStringLiteral("[Files]\nSource: \"{#F(\"a.txt\")}\"; DestDir: \"{app}\"\n");
-        QTest::newRow("required directive from skipped #call")
-            << QStringLiteral("#call EmitSetup\n[Setup]\nAppVersion=1\nDefaultDirName=x\n");
-        QTest::newRow("#sub block") << QStringLiteral("#sub S\nNot=valid at all\n#endsub\n") + setup;
     }
 
     void unevaluableFormsWarn()
@@ -394,6 +394,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("script");
         const QString setup = QStringLiteral("[Setup]\nAppName=A\nAppVersion=1\nDefaultDirName={autopf}\\A\n");
+        // A #sub that is never called emits nothing.
+        QTest::newRow("#sub block never called") << QStringLiteral("#sub S\nNot=valid at all\n#endsub\n") + setup;
         QTest::newRow("CreateAppDir=no needs no DefaultDirName") << QStringLiteral("[Setup]\nAppName=A\nAppVerName=A 1\nCreateAppDir=no\n");
         QTest::newRow("external and skipifsourcedoesntexist")
             << setup + QStringLiteral("[Files]\nSource: \"{src}\\x.dat\"; DestDir: \"{app}\"; Flags: external\n"

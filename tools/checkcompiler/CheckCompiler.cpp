@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -660,9 +661,16 @@ void Checker::readSources()
         ++shift;
     uint64_t done = 0;
     std::vector<char> buffer(1 << 20);
+    // A file installed by many entries is read once; the others count its size.
+    std::set<fs::path> read;
     for (const PlanFile &f : m_plan) {
         if (f.source.empty())
             continue;
+        if (!read.insert(f.source).second) {
+            done += f.size;
+            m_r.progress(std::min(done, total) >> shift, total >> shift);
+            continue;
+        }
         m_r.status("正在读取: " + pathToUtf8(f.source));
         std::ifstream in(f.source, std::ios::binary);
         if (!in)
