@@ -294,6 +294,8 @@ void TfrmBaseCommLang::LoadCommon()
     TInnoSectionList *records = Records();
     SetMinVersionText(records->GetCommonProperty(InnoParam::MinVersion));
     SetOnlyBelowText(records->GetCommonProperty(InnoParam::OnlyBelowVersion));
+    FLoadedMinVersion = MinVersionText();
+    FLoadedOnlyBelow = OnlyBelowText();
     cbCheck->SetText(records->GetCommonProperty(InnoParam::Check));
     cbBeforeInstall->SetText(records->GetCommonProperty(InnoParam::BeforeInstall));
     cbAfterInstall->SetText(records->GetCommonProperty(InnoParam::AfterInstall));
@@ -303,8 +305,13 @@ void TfrmBaseCommLang::LoadCommon()
 void TfrmBaseCommLang::SaveCommon()
 {
     TInnoSectionList *records = Records();
-    records->SetCommonProperty(InnoParam::MinVersion, MinVersionText());
-    records->SetCommonProperty(InnoParam::OnlyBelowVersion, OnlyBelowText());
+    // The two fields show a version in two parts; a value stored in one part
+    // ("10.0.26100") would come back as "10.0.26100,0", which no Windows NT
+    // satisfies. So the versions are written only when the user changed them.
+    if (MinVersionText() != FLoadedMinVersion)
+        records->SetCommonProperty(InnoParam::MinVersion, MinVersionText());
+    if (OnlyBelowText() != FLoadedOnlyBelow)
+        records->SetCommonProperty(InnoParam::OnlyBelowVersion, OnlyBelowText());
     records->SetCommonProperty(InnoParam::Check, cbCheck->Text());
     records->SetCommonProperty(InnoParam::BeforeInstall, cbBeforeInstall->Text());
     records->SetCommonProperty(InnoParam::AfterInstall, cbAfterInstall->Text());

@@ -66,6 +66,9 @@ protected:
 private:
     TCheckBoxList FLanguages;
     bool FCommonFirst = false;
+    // The version texts as loaded: only a change is written back.
+    QString FLoadedMinVersion;
+    QString FLoadedOnlyBelow;
 };
 
 // Adds the page "组件" (Components checklist and the Components field).

@@ -418,11 +418,15 @@ void TestEntryEditors::versionFields_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("windows");
     QTest::addColumn<QString>("nt");
+    QTest::addColumn<QString>("typedNt"); // typed into the empty NT field, if any
     QTest::addColumn<QString>("written");
-    QTest::newRow("both") << "4.1,5.0" << "4.1" << "5.0" << "4.1,5.0";
-    QTest::newRow("zero windows") << "0,5.0" << "" << "5.0" << "0,5.0";
-    QTest::newRow("windows only") << "4.1" << "4.1" << "" << "4.1,0";
-    QTest::newRow("none") << "" << "" << "" << "";
+    QTest::newRow("both") << "4.1,5.0" << "4.1" << "5.0" << "" << "4.1,5.0";
+    QTest::newRow("zero windows") << "0,5.0" << "" << "5.0" << "" << "0,5.0";
+    // A one-part version is kept as it is unless the user changes it: written back as
+    // "4.1,0" it would never install on any Windows NT.
+    QTest::newRow("one part untouched") << "10.0.26100" << "10.0.26100" << "" << "" << "10.0.26100";
+    QTest::newRow("one part changed") << "4.1" << "4.1" << "" << "6.1" << "4.1,6.1";
+    QTest::newRow("none") << "" << "" << "" << "" << "";
 }
 
 void TestEntryEditors::versionFields()
@@ -430,6 +434,7 @@ void TestEntryEditors::versionFields()
     QFETCH(QString, stored);
     QFETCH(QString, windows);
     QFETCH(QString, nt);
+    QFETCH(QString, typedNt);
     QFETCH(QString, written);
     QList<TInnoSectionListItem *> list = files({0});
     list[0]->SetProperty("MinVersion", stored);
@@ -438,6 +443,8 @@ void TestEntryEditors::versionFields()
     editor.show();
     QCOMPARE(editor.cbMinWindows->text(), windows);
     QCOMPARE(editor.cbMinWindowsNT->text(), nt);
+    if (!typedNt.isEmpty())
+        QTest::keyClicks(editor.cbMinWindowsNT, typedNt);
     QVERIFY(editor.TryAccept());
     QCOMPARE(list[0]->GetProperty("MinVersion"), written);
     QCOMPARE(list[0]->HasParam("MinVersion"), !written.isEmpty());
@@ -477,6 +484,8 @@ void TestEntryEditors::permissionsAndDirectoryMenus()
     findAction(editor.popupDirs(), QStringLiteral("{sys}"))->trigger();
     QCOMPARE(destDir->Text(), QStringLiteral("{sys}"));
     destDir->DropDown();
+    // The [Dirs] names are made into items as their submenu opens.
+    Q_EMIT editor.popupDirs()->findChild<QMenu *>(QStringLiteral("menuSetupDirs"))->aboutToShow();
     findAction(editor.popupDirs(), QStringLiteral("{app}\\data"))->trigger();
     editor.popupDirs()->close();
     QCOMPARE(destDir->Text(), QStringLiteral("{app}\\data"));

@@ -527,7 +527,6 @@ void TestFileEditors::untouchedOkKeepsRealScripts()
     QVERIFY(document.LoadFromFile(path));
     const QString before = document.Text();
     int accepted = 0;
-    bool knownFault = false;
     // A refused OK (one entry lacking a required value) writes nothing either.
     auto okUntouched = [&](auto *AEditor, TInnoSectionList *AList, const QList<int> &AIndexes) {
         std::unique_ptr<TfrmBaseEdit> editor(AEditor);
@@ -540,20 +539,8 @@ void TestFileEditors::untouchedOkKeepsRealScripts()
             editor->reject();
         const QStringList was = before.split(QLatin1Char('\n'));
         const QStringList now = document.Text().split(QLatin1Char('\n'));
-        static const QRegularExpression oneVersionPart(QStringLiteral("(MinVersion|OnlyBelowVersion): ([^;,\\s]+),0;"));
-        for (int k = 0; k < was.size() && k < now.size(); ++k) {
-            // The common page writes a one-part version v back as "v,0", which the
-            // compiler reads as "never": a fault of the shared page, reported.
-            const QRegularExpressionMatch m = oneVersionPart.match(now[k]);
-            if (was[k] != now[k] && m.hasMatch()
-                && was[k].contains(QRegularExpression(QRegularExpression::escape(m.captured(1) + QLatin1String(": ")
-                                                                                  + m.captured(2))
-                                                      + QLatin1String("\\s*(;|$)")))) {
-                knownFault = true;
-                QEXPECT_FAIL("", "a one-part MinVersion/OnlyBelowVersion is rewritten as v,0", Abort);
-            }
+        for (int k = 0; k < was.size() && k < now.size(); ++k)
             QVERIFY2(was[k] == now[k], qPrintable(was[k] + QLatin1String("  =>  ") + now[k]));
-        }
         QCOMPARE(now.size(), was.size());
     };
     for (TInnoSectionList *list : {static_cast<TInnoSectionList *>(document.ScriptFiles()),
@@ -574,7 +561,7 @@ void TestFileEditors::untouchedOkKeepsRealScripts()
                 okUntouched(new TRecording<TfrmFileEdit>, list, run);
             else
                 okUntouched(new TRecording<TfrmDirectoryEdit>, list, run);
-            if (QTest::currentTestFailed() || knownFault)
+            if (QTest::currentTestFailed())
                 return;
         }
     }

@@ -389,8 +389,6 @@ void TestItemEditors::editExisting()
     QTest::mouseClick(editor->Button2, Qt::LeftButton);
     QCOMPARE(GShownErrors, QStringList());
     QCOMPARE(editor->result(), int(QDialog::Accepted));
-    QEXPECT_FAIL("icon uninstalled icon file shown and kept",
-                 "the model rewrites an unchanged unquoted value holding a blank in quotes", Abort);
     QCOMPARE(FServices->Document.Text().split(QLatin1Char('\n')), expected.split(QLatin1Char('\n')));
 }
 
