@@ -135,7 +135,23 @@ int main(int argc, char *argv[])
             continue;
         }
         worst = std::max(worst, times.back());
-        std::printf("  %-17s median %6.1f ms, max %6.1f ms\n", c.Name, times[times.size() / 2], times.back());
+        const double median = times[times.size() / 2];
+        const double max = times.back();
+        // The page's first new command: the editor on a blank entry.
+        times.clear();
+        for (int i = 0; i < 5; ++i) {
+            list->clearSelection();
+            timer.start();
+            page->Activate();
+            QCoreApplication::processEvents();
+        }
+        std::sort(times.begin(), times.end());
+        const double newMedian = times.empty() ? 0 : times[times.size() / 2];
+        if (!times.empty())
+            worst = std::max(worst, times.back());
+        std::printf("  %-17s one entry: median %6.1f ms, max %6.1f ms; new entry (first new command of the page): "
+                    "median %6.1f ms\n",
+                    c.Name, median, max, newMedian);
     }
     std::printf("  worst of all editors: %.1f ms\n", worst);
 
