@@ -154,23 +154,32 @@ int main(int argc, char *argv[])
                 Median(keys), *std::max_element(keys.begin(), keys.end()), keys.size(), checker->RunsStarted(),
                 checker->RunsApplied());
 
-    // Problems updated after typing stops: a fault typed, then the clock runs until the list shows it.
+    // Problems updated after typing stops: a fault typed, then the clock runs until the list first
+    // changes, and until it names the new fault (after the faults above it were checked past).
+    int updates = 0;
+    QObject::connect(checker, &TLiveChecker::problemsChanged, [&updates] { ++updates; });
     for (int round = 0; round < 3; ++round) {
         const int line = FindLine(editor, QStringLiteral("Source: "), lines / 4 + round);
         editor->setCursorPosition(line, 0);
-        const int applied = checker->RunsApplied();
+        const int before = updates;
         Type(editor, QLatin1Char('Z'));
         timer.restart();
-        while (checker->RunsApplied() == applied && timer.elapsed() < 10000)
+        double first = -1, listed = -1;
+        while (timer.elapsed() < 30000 && (listed < 0 || checker->IsRunning())) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        const double total = timer.nsecsElapsed() / 1e6;
-        bool listed = false;
-        for (const TProblem &p : checker->Problems())
-            listed = listed || p.Line1 == line + 1;
-        std::printf("problems updated after typing stopped: %.1f ms including the %d ms pause (goal < %d)%s\n", total,
-                    checker->Delay(), lines <= 5000 ? 300 : 1000,
-                    listed ? "" : " - fault not listed!");
+            if (first < 0 && updates > before)
+                first = timer.nsecsElapsed() / 1e6;
+            if (listed < 0)
+                for (const TProblem &p : checker->Problems())
+                    if (p.Line1 == line + 1)
+                        listed = timer.nsecsElapsed() / 1e6;
+        }
+        std::printf("problems updated after typing stopped: first update %.1f ms including the %d ms pause (goal < %d); "
+                    "the new fault listed after %.1f ms\n",
+                    first, checker->Delay(), lines <= 5000 ? 300 : 1000, listed);
         editor->undo();
+        while (checker->IsRunning() || updates == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
     return 0;
 }

@@ -21,8 +21,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QStringDecoder>
+#include <QApplication>
+#include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QKeyEvent>
 #include <QLayout>
@@ -86,6 +88,11 @@ TScriptAssist::TScriptAssist(TfrmMain *AMain) : QObject(AMain), FMain(AMain)
         layout->insertWidget(layout->indexOf(FProblemsList) + 1, FFindPanel);
     FFindPanel->SetFiles([this] { return SearchFiles(); });
     connect(FFindPanel, &TFindInFilesPanel::matchActivated, this, &TScriptAssist::OpenMatch);
+
+    FRoutineTimer = new QTimer(this);
+    FRoutineTimer->setSingleShot(true);
+    FRoutineTimer->setInterval(300);
+    connect(FRoutineTimer, &QTimer::timeout, this, &TScriptAssist::ScanRoutines);
 
     ProblemMarks::Prepare(editor);
     connect(editor, &QsciScintilla::textChanged, this, &TScriptAssist::ScriptTextChanged);
@@ -180,7 +187,7 @@ void TScriptAssist::AttachEditor(QsciScintilla *AEditor)
             [this, AEditor](int APosition, int AX, int AY) { ShowHover(AEditor, APosition, AX, AY); });
     connect(AEditor, &QsciScintilla::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
     connect(AEditor, &QsciScintilla::SCN_CHARADDED, this, [this, AEditor](int ACharacter) { CharAdded(AEditor, ACharacter); });
-    connect(AEditor, &QsciScintilla::textChanged, this, [this] { FRoutinesStale = true; });
+    connect(AEditor, &QsciScintilla::textChanged, FRoutineTimer, qOverload<>(&QTimer::start));
     // Ctrl+Space is ours: the component's own completion would offer document words.
     if (QsciCommand *own = AEditor->standardCommands()->boundTo(Qt::CTRL | Qt::Key_Space))
         own->setKey(0);
@@ -231,37 +238,37 @@ QString TScriptAssist::SectionOf(QsciScintilla *AEditor, int ALine) const
     return Completion::SectionAt([AEditor](int ALineNo) { return EditorCommands::LineText(AEditor, ALineNo); }, ALine);
 }
 
-TAssistRoutines TScriptAssist::Routines() const
+TAssistRoutines TScriptAssist::Routines() const { return FRoutines; }
+
+// The script's [Code] routines with their header lines (other lines blanked so numbers hold).
+static TAssistRoutines ScanCodeRoutines(const QString &AText)
 {
-    if (!FRoutinesStale)
-        return FRoutines;
-    // The routine navigator is kept current off the user-interface thread; when it is
-    // empty (no scan yet) the script's [Code] lines are scanned here.
-    FRoutines.clear();
-    QListWidget *navigator = FMain->ListInnoCodeFunctions();
-    QsciScintilla *script = FMain->SynEditInno();
-    if (navigator && navigator->count() > 0) {
-        for (int i = 0; i < navigator->count(); ++i) {
-            const QListWidgetItem *item = navigator->item(i);
-            const int line = item->data(Qt::UserRole).toInt();
-            const QString header = line >= 1 ? EditorCommands::LineText(script, line - 1).trimmed() : QString();
-            FRoutines.append({item->text().trimmed(), header.isEmpty() ? item->text().trimmed() : header});
+    QStringList lines = SplitLines(AText);
+    bool inCode = false;
+    for (QString &line : lines) {
+        if (CodeNavigation::IsSectionHeader(line)) {
+            inCode = line.trimmed().compare(QLatin1String("[Code]"), Qt::CaseInsensitive) == 0;
+            line.clear();
+        } else if (!inCode) {
+            line.clear();
         }
-    } else {
-        QStringList lines = EditorCommands::Lines(script);
-        bool inCode = false;
-        for (QString &line : lines) {
-            if (CodeNavigation::IsSectionHeader(line)) {
-                inCode = line.trimmed().compare(QLatin1String("[Code]"), Qt::CaseInsensitive) == 0;
-                line.clear();
-            } else if (!inCode) {
-                line.clear();
-            }
-        }
-        FRoutines = Completion::RoutinesOf(lines);
     }
-    FRoutinesStale = false;
-    return FRoutines;
+    return Completion::RoutinesOf(lines);
+}
+
+void TScriptAssist::ScanRoutines()
+{
+    const int scan = ++FRoutineScan;
+    const QString text = FMain->SynEditInno()->text();
+    // Answered through the application object: this one may be gone by then.
+    QPointer<TScriptAssist> self(this);
+    QThreadPool::globalInstance()->start([self, scan, text] {
+        TAssistRoutines routines = ScanCodeRoutines(text);
+        QMetaObject::invokeMethod(qApp, [self, scan, routines] {
+            if (self && scan == self->FRoutineScan)
+                self->FRoutines = routines;
+        }, Qt::QueuedConnection);
+    });
 }
 
 TCompletion TScriptAssist::CompletionAtCaret(QsciScintilla *AEditor) const

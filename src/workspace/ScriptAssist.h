@@ -64,6 +64,10 @@ private:
     // Lines whose fold levels are due, gathered until the next turn of the event loop.
     mutable int FFoldFrom = -1;
     mutable int FFoldTo = -1;
-    mutable TAssistRoutines FRoutines;
-    mutable bool FRoutinesStale = true;
+    // Rescanned off the user-interface thread after a pause in typing; until then the last
+    // scan serves (routine names rarely change while typing).
+    void ScanRoutines();
+    TAssistRoutines FRoutines;
+    class QTimer *FRoutineTimer = nullptr;
+    int FRoutineScan = 0;
 };

@@ -223,6 +223,11 @@ void TestMainAssist::folding_sectionsAndRoutines()
                                  base + 2, base + 2, base + 2, base + 1, (base + 1) | header, base + 2, base + 2};
     for (int i = 0; i < expected.size(); ++i)
         QVERIFY2((level(i) & (QsciScintilla::SC_FOLDLEVELNUMBERMASK | header)) == expected.at(i), qPrintable(QString::number(i)));
+    // [Code] completion offers the script's routines once they were scanned; the hint of a call
+    // is the routine's header.
+    editor->setCursorPosition(7, 2);
+    QTRY_VERIFY(w.Main->Assist()->CompletionAtCaret(editor).Items.contains(QStringLiteral("B")));
+    QCOMPARE(w.Main->Assist()->HoverTextAt(editor, int(editor->positionFromLineIndex(10, 10))), QStringLiteral("procedure B;"));
     // Folding a section hides its lines.
     editor->SendScintilla(QsciScintilla::SCI_FOLDLINE, 1UL, long(0) /* contract */);
     QVERIFY(!editor->SendScintilla(QsciScintilla::SCI_GETLINEVISIBLE, 2));
