@@ -323,7 +323,9 @@ void TestEntryEditing::cancelledEditorsChangeNothing()
             QString title;
             OnNextDialog([&](QDialog *ADialog) {
                 title = ADialog->windowTitle();
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : ADialog, Qt::Key_Escape);
+                // The key goes to the dialog's own field with focus, whatever the window system
+                // has activated by now.
+                QTest::keyClick(ADialog->focusWidget() ? ADialog->focusWidget() : ADialog, Qt::Key_Escape);
             });
             QTest::keyClick(list, Qt::Key_Return);
             QVERIFY(!title.isEmpty());
