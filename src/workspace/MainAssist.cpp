@@ -288,7 +288,16 @@ bool TScriptAssist::ShowCompletion(QsciScintilla *AEditor)
     AEditor->SendScintilla(QsciScintilla::SCI_AUTOCSETSEPARATOR, long('\n'));
     AEditor->SendScintilla(QsciScintilla::SCI_AUTOCSETORDER, 1 /* SC_ORDER_PERFORMSORT */);
     AEditor->SendScintilla(QsciScintilla::SCI_AUTOCSETMAXHEIGHT, 12);
-    const QByteArray list = completion.Items.join(QLatin1Char('\n')).toUtf8();
+    // Only what can match the typed part goes to the list: thousands of routines in a
+    // long [Code] would make the list slow to fill. Past the cap, typing more narrows it.
+    constexpr int kMaxItems = 1000;
+    QStringList items;
+    for (const QString &item : completion.Items)
+        if (item.startsWith(completion.Prefix, Qt::CaseInsensitive) && items.size() < kMaxItems)
+            items << item;
+    if (items.isEmpty())
+        return false;
+    const QByteArray list = items.join(QLatin1Char('\n')).toUtf8();
     AEditor->SendScintilla(QsciScintilla::SCI_AUTOCSHOW, completion.Prefix.toUtf8().size(), list.constData());
     return AEditor->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE) != 0;
 }
