@@ -2,6 +2,7 @@
 // generated script written into a folder.
 #pragma once
 
+#include "BenchEnvironment.h"
 #include "ScriptGenerator.h"
 #include "UserPrompts.h"
 

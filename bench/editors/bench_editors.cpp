@@ -86,10 +86,8 @@ int firstRowOf(TEntryListView *AList, const QString &ASection)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    SarvelBench::TBenchEnvironment env;
+    QTemporaryDir &home = env.Home;
     QApplication app(argc, argv);
     const int lines = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const QString path = home.filePath(QStringLiteral("bench.iss"));

@@ -20,10 +20,8 @@
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    SarvelBench::TBenchEnvironment env;
+    QTemporaryDir &home = env.Home;
     QApplication app(argc, argv);
     const int files = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
     const QString shot = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();

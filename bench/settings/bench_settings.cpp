@@ -5,6 +5,8 @@
 #include "MainServices.h"
 #include "Settings.h"
 
+#include "BenchEnvironment.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,10 +64,7 @@ QString MakeScript(int AFiles)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    SarvelBench::TBenchEnvironment env;
     QApplication app(argc, argv);
     const int files = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
     const int runs = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 20;
