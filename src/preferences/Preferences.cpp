@@ -410,6 +410,20 @@ QWidget *TfrmPreferences::CreateEditorPage()
     fontForm->addRow(QString(), chkTabsToSpaces);
     FBindings.push_back({[this] { chkTabsToSpaces->setChecked(FPreferences.TabsToSpaces()); },
                          [this] { FPreferences.SetTabsToSpaces(chkTabsToSpaces->isChecked()); }});
+    // Checking and completion while typing; both take effect at the next keystroke.
+    const auto check = [&](const char *AName, const QString &ACaption, bool (TInnoPreferences::*AGet)() const,
+                           void (TInnoPreferences::*ASet)(bool)) {
+        auto *box = new QCheckBox(ACaption, fontGroup);
+        box->setObjectName(QLatin1String(AName));
+        fontForm->addRow(QString(), box);
+        FBindings.push_back({[this, box, AGet] { box->setChecked((FPreferences.*AGet)()); },
+                             [this, box, ASet] { (FPreferences.*ASet)(box->isChecked()); }});
+        return box;
+    };
+    chkLiveCheck = check("chkLiveCheck", Tr("在输入时检查脚本"), &TInnoPreferences::LiveCheck,
+                         &TInnoPreferences::SetLiveCheck);
+    chkAutoCompletion = check("chkAutoCompletion", Tr("输入时自动打开补全列表"), &TInnoPreferences::AutoCompletion,
+                              &TInnoPreferences::SetAutoCompletion);
 
     auto *editors = new QHBoxLayout;
     editors->addWidget(inno);

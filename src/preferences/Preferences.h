@@ -87,6 +87,8 @@ public:
     QSpinBox *seFontSize = nullptr;
     QSpinBox *seTabIndent = nullptr;
     QCheckBox *chkTabsToSpaces = nullptr;
+    QCheckBox *chkLiveCheck = nullptr;
+    QCheckBox *chkAutoCompletion = nullptr;
     QCheckBox *chkProxyBasicAuth = nullptr;
     QLineEdit *edtProxyServer = nullptr;
     QSpinBox *seProxyPort = nullptr;

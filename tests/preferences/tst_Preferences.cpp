@@ -125,6 +125,8 @@ private:
         ADialog.seFontSize->setValue(14);
         ADialog.seTabIndent->setValue(4);
         ADialog.chkTabsToSpaces->setChecked(false);
+        ADialog.chkLiveCheck->setChecked(false);
+        ADialog.chkAutoCompletion->setChecked(false);
         ADialog.chkProxyBasicAuth->setChecked(true);
         ADialog.edtProxyServer->setText(QStringLiteral("proxy.example"));
         ADialog.seProxyPort->setValue(3128);
@@ -202,6 +204,8 @@ private Q_SLOTS:
         QCOMPARE(prefs.FontSize(), 14);
         QCOMPARE(prefs.TabIndent(), 4);
         QVERIFY(!prefs.TabsToSpaces());
+        QVERIFY(!prefs.LiveCheck());
+        QVERIFY(!prefs.AutoCompletion());
         QVERIFY(prefs.ProxyBasicAuth());
         QCOMPARE(prefs.ProxyServer(), QStringLiteral("proxy.example"));
         QCOMPARE(prefs.ProxyPort(), 3128);
