@@ -12,7 +12,7 @@
 class TFakeServices : public IMainServices
 {
 public:
-    explicit TFakeServices(const char *AScript)
+    explicit TFakeServices(const char *AScript = "")
     {
         Document.SetText(QString::fromUtf8(AScript));
         Document.SetChanged(false);
@@ -31,7 +31,13 @@ public:
     TInnoPreferences *Preferences() override { return nullptr; }
     void ListCheckFunctions(TNamedLineList &AList) override { Fill(AList, CheckFunctions); }
     void ListCodeProcedures(TNamedLineList &AList) override { Fill(AList, Procedures); }
-    QStringList ScriptDirNames() override { return {}; }
+    QStringList ScriptDirNames() override
+    {
+        QStringList names;
+        Document.ScriptDirs()->Refresh();
+        Document.ScriptDirs()->PopulateStrings(names, InnoParam::Name, false);
+        return names;
+    }
 
 private:
     static void Fill(TNamedLineList &AList, const QStringList &ANames)

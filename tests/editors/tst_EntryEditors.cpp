@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "CommonEditors.h"
+#include "EditorTestServices.h"
 #include "InnoScript.h"
 #include "LookupCombo.h"
 
@@ -33,33 +34,6 @@ const char CScript[] =
     "[Files]\n"
     "Source: a.exe; DestDir: {app}; Flags: ignoreversion recursesubdirs; Languages: en de; Components: main\n"
     "Source: b.exe; DestDir: {sys}; Flags: IGNOREVERSION; Languages: en; Components: help\n";
-
-class TFakeServices : public IMainServices
-{
-public:
-    TInnoScript Document;
-    QStringList CheckFunctions{QStringLiteral("IsAdmin"), QStringLiteral("NeedsRestart")};
-    QStringList Procedures{QStringLiteral("BeforeCopy")};
-    TInnoScript *Script() override { return &Document; }
-    TInnoPreferences *Preferences() override { return nullptr; }
-    void ListCheckFunctions(TNamedLineList &AList) override { Fill(AList, CheckFunctions); }
-    void ListCodeProcedures(TNamedLineList &AList) override { Fill(AList, Procedures); }
-    QStringList ScriptDirNames() override
-    {
-        QStringList names;
-        Document.ScriptDirs()->Refresh();
-        Document.ScriptDirs()->PopulateStrings(names, InnoParam::Name, false);
-        return names;
-    }
-
-private:
-    static void Fill(TNamedLineList &AList, const QStringList &ANames)
-    {
-        AList.clear();
-        for (const QString &n : ANames)
-            AList.append({n, 1});
-    }
-};
 
 // A [Files]-like editor made of tables only, as the section editors are.
 const TEditFieldDef CFields[] = {
@@ -101,13 +75,6 @@ protected:
             TfrmBaseEdit::ShowInputError(AMessage);
     }
 };
-
-QString screenshotDir()
-{
-    const QString dir = QStringLiteral(SARVEL_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
-    return dir;
-}
 
 QAction *findAction(QMenu *AMenu, const QString &AText)
 {
@@ -168,15 +135,12 @@ private:
 
 void TestEntryEditors::init()
 {
-    FServices = std::make_unique<TFakeServices>();
-    FServices->Document.SetText(QString::fromUtf8(CScript));
-    FServices->Document.SetChanged(false);
-    SetMainServices(FServices.get());
+    FServices = std::make_unique<TFakeServices>(CScript);
+    FServices->CheckFunctions << QStringLiteral("NeedsRestart");
 }
 
 void TestEntryEditors::cleanup()
 {
-    SetMainServices(nullptr);
     FServices.reset();
 }
 

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "EditorTestServices.h"
 #include "FileEditors.h"
 #include "InnoScript.h"
 #include "LookupCombo.h"
@@ -44,23 +45,6 @@ const char CScript[] =
     "Source: fonts\\x.ttf; DestDir: {fonts}; FontInstall: \"X Sans\"; Flags: fontisnttruetype onlyifdoesntexist\n";
 const int CFirstDirLine = 11;
 const int CFirstFileLine = 15;
-
-class TFakeServices : public IMainServices
-{
-public:
-    TInnoScript Document;
-    TInnoScript *Script() override { return &Document; }
-    TInnoPreferences *Preferences() override { return nullptr; }
-    void ListCheckFunctions(TNamedLineList &AList) override { AList.clear(); }
-    void ListCodeProcedures(TNamedLineList &AList) override { AList.clear(); }
-    QStringList ScriptDirNames() override
-    {
-        QStringList names;
-        Document.ScriptDirs()->Refresh();
-        Document.ScriptDirs()->PopulateStrings(names, InnoParam::Name, false);
-        return names;
-    }
-};
 
 // Records refused OKs instead of showing the message box.
 template <class TEditor>
@@ -166,13 +150,6 @@ QString boxStates(const TfrmBaseEdit *AEditor, const QStringList &ANames)
     return states.join(QLatin1Char(' '));
 }
 
-QString screenshotDir()
-{
-    const QString dir = QStringLiteral(SARVEL_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
-    return dir;
-}
-
 } // namespace
 
 class TestFileEditors : public QObject
@@ -208,15 +185,11 @@ private:
 
 void TestFileEditors::init()
 {
-    FServices = std::make_unique<TFakeServices>();
-    FServices->Document.SetText(QString::fromUtf8(CScript));
-    FServices->Document.SetChanged(false);
-    SetMainServices(FServices.get());
+    FServices = std::make_unique<TFakeServices>(CScript);
 }
 
 void TestFileEditors::cleanup()
 {
-    SetMainServices(nullptr);
     FServices.reset();
 }
 
