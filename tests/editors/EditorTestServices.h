@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include "InnoScript.h"
@@ -53,4 +54,17 @@ inline QString screenshotDir()
     const QString dir = QStringLiteral(SARVEL_BINARY_DIR "/screenshots");
     QDir().mkpath(dir);
     return dir;
+}
+
+// Writes AScript as "project/setup.iss" below ADir (with an empty "project/数据" folder),
+// using relative paths or not; answers the script's file name, empty when not written.
+inline QString writeProjectScript(const QString &ADir, const char *AScript, bool ARelative)
+{
+    QDir(ADir).mkpath(QStringLiteral("project/数据"));
+    const QString name = ADir + QStringLiteral("/project/setup.iss");
+    QFile script(name);
+    if (!script.open(QIODevice::WriteOnly))
+        return QString();
+    script.write(QByteArray(AScript) + "[Sarvel_Settings]\nUseRelativePaths=" + (ARelative ? "true" : "false") + "\n");
+    return name;
 }

@@ -560,12 +560,8 @@ void TestFileEditors::browseButtons()
     QFETCH(QString, picked);
     QFETCH(QString, expected);
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("project/数据"));
-    const QString scriptName = dir.filePath(QStringLiteral("project/setup.iss"));
-    QFile script(scriptName);
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(QByteArray(CScript) + "[Sarvel_Settings]\nUseRelativePaths=" + (relative ? "true" : "false") + "\n");
-    script.close();
+    const QString scriptName = writeProjectScript(dir.path(), CScript, relative);
+    QVERIFY(!scriptName.isEmpty());
     QVERIFY(FServices->Document.LoadFromFile(scriptName));
     const QString pickedPath = QDir::cleanPath(dir.filePath(QStringLiteral("project/") + picked));
     auto chooser = [&](QWidget *, const QString &, const QString &) { return pickedPath; };

@@ -22,28 +22,14 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "NextDialog.h"
+
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <functional>
 
 namespace {
-
-// Runs AAction on the next modal dialog once it shows.
-void OnNextDialog(std::function<void(QDialog *)> AAction)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, AAction] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        AAction(dialog);
-    });
-    timer->start();
-}
 
 // Answers the sign-tool details dialog with a name and command (OK) or cancels it.
 void AnswerSignTool(const QString &AName, const QString &ACommand, bool AOk = true)

@@ -16,6 +16,7 @@
 #include "IncludeFile.h"
 #include "InnoScript.h"
 #include "MainWindow.h"
+#include "NextDialog.h"
 #include "TestPrompts.h"
 
 struct TTestWindow
@@ -46,20 +47,3 @@ struct TTestWindow
         QCoreApplication::processEvents();
     }
 };
-
-// Runs AAction on the next modal dialog as soon as it shows (its exec() holds the test
-// until the action closes it).
-inline void OnNextDialog(std::function<void(QDialog *)> AAction)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, AAction] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        AAction(dialog);
-    });
-    timer->start();
-}
