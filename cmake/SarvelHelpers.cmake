@@ -55,7 +55,7 @@ function(sarvel_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set(env "QT_QPA_PLATFORM=offscreen" "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testhome/${name}/config"
-          "WINEDEBUG=-all" "WINEPREFIX=${SARVEL_TEST_WINEPREFIX}")
+          "WINEDEBUG=-all" "WINEPREFIX=${SARVEL_TEST_WINEPREFIX}" ${SARVEL_SANITIZER_ENV})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
 endfunction()
 

@@ -80,7 +80,10 @@ rm -rf "$aptdir"
 src="$(find "$dest" -maxdepth 3 -name qscintilla.pro -path '*/src/*' | head -n1)"
 [ -n "$src" ] || fallback "the source package holds no src/qscintilla.pro"
 echo "setup: building QScintilla $version without accessibility notifications (a few minutes, once)"
-if ! (cd "$dest/build" && "$qmake" "$src" "DEFINES+=QT_NO_ACCESSIBILITY" >/dev/null \
+qargs=("DEFINES+=QT_NO_ACCESSIBILITY")
+# A compiler cache only saves time on a later fresh build.
+command -v ccache >/dev/null 2>&1 && qargs+=("QMAKE_CXX=ccache g++")
+if ! (cd "$dest/build" && "$qmake" "$src" "${qargs[@]}" >/dev/null \
       && make -j2 >"$dest/build.log" 2>&1); then
   cp "$dest/build.log" "$here/third_party/qscintilla-build.log" 2>/dev/null || true
   fallback "the build failed (see third_party/qscintilla-build.log)"

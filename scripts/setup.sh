@@ -5,11 +5,11 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-qpa-plugins libqt6svg6 libgl-dev qt6-translations-l10n
   libqscintilla2-qt6-dev
-  libsodium-dev openssl
+  libsodium-dev libicu-dev openssl
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   wine wine64
   fonts-noto-cjk fonts-dejavu-core

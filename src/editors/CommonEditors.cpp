@@ -184,12 +184,7 @@ QWidget *TfrmBaseCommLang::AddChecklistPage(const QString &ACaption, const QStri
 
 QStringList TfrmBaseCommLang::DocumentNames(TInnoSectionList *AList)
 {
-    QStringList names;
-    if (!AList)
-        return names;
-    AList->Refresh();
-    AList->PopulateStrings(names, InnoParam::Name, false);
-    return names;
+    return AList ? AList->CurrentStrings(InnoParam::Name, false) : QStringList();
 }
 
 void TfrmBaseCommLang::CollectTicked(const TCheckBoxList &ABoxes, QLineEdit *AField)

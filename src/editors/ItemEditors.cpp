@@ -271,12 +271,6 @@ TfrmIconDetails::TfrmIconDetails(QWidget *AParent)
             if (!FLoading)
                 RefreshIconList();
         });
-    connect(iconLookup, &TSvLookupCombo::dropDownStarting, this, [this, iconLookup] {
-        QStringList destinations;
-        if (TInnoScript *script = Script())
-            script->ScriptFiles()->PopulateDestFiles(destinations);
-        iconLookup->SetItems(destinations);
-    });
     connect(cbIcons, &QComboBox::activated, this, [this] { FIconPicked = true; });
 }
 
@@ -292,15 +286,15 @@ void TfrmIconDetails::SetIconLoader(TIconLoader ALoader)
     iconLoader() = ALoader ? std::move(ALoader) : TIconLoader(ReadImageIcon);
 }
 
-TInnoScriptFile *TfrmIconDetails::InstalledFile(const QString &ADestination) const
+QString TfrmIconDetails::InstalledSource(const QString &ADestination) const
 {
     const QString wanted = InnoTrim(ADestination);
     if (wanted.isEmpty())
-        return nullptr;
+        return QString();
     for (const TSvLookupItem &item : Lookup(QStringLiteral("edtFilename"))->Items())
         if (item.Text.compare(wanted, Qt::CaseInsensitive) == 0)
-            return static_cast<TInnoScriptFile *>(item.Object.value<void *>());
-    return nullptr;
+            return item.Object.toString();
+    return QString();
 }
 
 QString TfrmIconDetails::IconSourceFile() const
@@ -309,11 +303,11 @@ QString TfrmIconDetails::IconSourceFile() const
     QString destination = InnoTrim(FieldText(Field(QStringLiteral("edtIconFilename"))));
     if (destination.isEmpty())
         destination = FieldText(Field(QStringLiteral("edtFilename")));
-    TInnoScriptFile *file = InstalledFile(destination);
-    if (!file)
+    const QString source = InstalledSource(destination);
+    if (source.isEmpty())
         return QString();
     TInnoScript *script = Script();
-    return file->IconPath(script ? script->BaseDir() : QString());
+    return TInnoScriptFile::IconPathOf(source, script ? script->BaseDir() : QString());
 }
 
 void TfrmIconDetails::RefreshIconList()
@@ -339,13 +333,14 @@ void TfrmIconDetails::RefreshIconList()
 void TfrmIconDetails::LoadRecords()
 {
     FLoading = true;
+    // Names and sources are copied: the lookups hold no entry of the document.
     QStringList destinations;
-    QList<TInnoScriptFile *> files;
+    QStringList sources;
     if (TInnoScript *script = Script())
-        script->ScriptFiles()->PopulateDestFiles(destinations, &files);
+        script->ScriptFiles()->PopulateDestFiles(destinations, &sources);
     QList<TSvLookupItem> items;
     for (int i = 0; i < destinations.size(); ++i)
-        items.append({destinations.at(i), QVariant::fromValue<void *>(files.at(i))});
+        items.append({destinations.at(i), sources.at(i)});
     Lookup(QStringLiteral("edtFilename"))->SetItems(items);
     Lookup(QStringLiteral("edtIconFilename"))->SetItems(destinations);
 
@@ -417,11 +412,8 @@ TInnoSectionList *TfrmIniEdit::CreateRecordList() const
 
 QStringList TfrmIniEdit::DocumentValues(const QString &AParam) const
 {
-    // Not refreshed: the entries being edited belong to this very list.
-    QStringList values;
-    if (TInnoScript *script = Script())
-        script->IniEntries()->PopulateStrings(values, AParam, true);
-    return values;
+    TInnoScript *script = Script();
+    return script ? script->IniEntries()->CurrentStrings(AParam, true) : QStringList();
 }
 
 void TfrmIniEdit::LoadRecords()

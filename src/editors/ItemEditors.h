@@ -55,7 +55,8 @@ public:
     THotKeyEdit *edtHotKey = nullptr;
 
 private:
-    TInnoScriptFile *InstalledFile(const QString &ADestination) const;
+    // The Source of the [Files] entry installed as ADestination, empty when none is.
+    QString InstalledSource(const QString &ADestination) const;
 
     QString FIconSource;             // file the picker was read from
     QString FLoadedHotKey;           // HotKey as stored and as shown after loading

@@ -135,14 +135,8 @@ void TfrmMessageBase::showEvent(QShowEvent *AEvent)
     if (AEvent->spontaneous())
         return;
     QStringList names;
-    if (TInnoScript *script = Script()) {
-        // Refreshing re-attaches the entries to their lines, which marks the document
-        // modified; showing a dialog must not.
-        const bool changed = script->Changed();
-        script->Languages()->Refresh();
-        script->Languages()->PopulateStrings(names, InnoParam::Name, true);
-        script->SetChanged(changed);
-    }
+    if (TInnoScript *script = Script())
+        names = script->Languages()->CurrentStrings(InnoParam::Name, true);
     cbLanguages->clear();
     cbLanguages->addItem(QString());
     cbLanguages->addItems(names);

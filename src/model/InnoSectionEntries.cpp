@@ -138,9 +138,8 @@ QString TInnoScriptFile::FileType() const
     return FileTypeOf(FileName());
 }
 
-QString TInnoScriptFile::IconPath(const QString &ABaseDir) const
+QString TInnoScriptFile::IconPathOf(const QString &S, const QString &ABaseDir)
 {
-    const QString S = Source();
     const QString Local = InnoToLocalPath(S);
     if (InnoIsAbsolutePath(S) && QFileInfo::exists(Local))
         return Local;

@@ -81,7 +81,9 @@ class TInnoScriptFile : public TInnoScriptBaseFileDir
 public:
     QString GetSectionName() const override { return InnoSection::Files; }
     QString GetIconFileName() const override { return Source(); }
-    QString IconPath(const QString &ABaseDir) const override;
+    QString IconPath(const QString &ABaseDir) const override { return IconPathOf(Source(), ABaseDir); }
+    // The local file a Source names, for reading its icons.
+    static QString IconPathOf(const QString &ASource, const QString &ABaseDir);
     INNO_PARAM_PROPERTY(Source, Source)
     INNO_PARAM_PROPERTY(DestName, DestName)
     INNO_PARAM_PROPERTY(DestDir, DestDir)

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 
 Qt::CheckState PropertyStateToCheckState(TInnoPropertyState AState)
 {
@@ -141,20 +142,48 @@ void TInnoSectionList::ItemDestroyed(TInnoSectionListItem *Sender)
         FItems.erase(It);
 }
 
+namespace {
+void AppendValue(QStringList &AStrings, QSet<QString> *ASeen, const TInnoSectionListItem &AItem, const QString &AName)
+{
+    const QString V = TInnoSectionListItem::UnquoteValue(AItem.GetProperty(AName));
+    if (ASeen) {
+        const QString Key = V.toCaseFolded();
+        if (ASeen->contains(Key))
+            return;
+        ASeen->insert(Key);
+    }
+    AStrings.append(V);
+}
+}
+
 void TInnoSectionList::PopulateStrings(QStringList &AStrings, const QString &AName, bool AUnique) const
 {
     AStrings.clear();
     QSet<QString> Seen;
-    for (TInnoSectionListItem *Item : FItems) {
-        const QString V = TInnoSectionListItem::UnquoteValue(Item->GetProperty(AName));
-        if (AUnique) {
-            const QString Key = V.toCaseFolded();
-            if (Seen.contains(Key))
-                continue;
-            Seen.insert(Key);
-        }
-        AStrings.append(V);
+    for (TInnoSectionListItem *Item : FItems)
+        AppendValue(AStrings, AUnique ? &Seen : nullptr, *Item, AName);
+}
+
+void TInnoSectionList::ForEachCurrentEntry(const std::function<void(const TInnoSectionListItem &)> &AVisit) const
+{
+    TNumberedLines Lines;
+    if (SectionStrings(GetSectionName(), Lines) < 0)
+        return;
+    for (const TNumberedLine &L : Lines) {
+        if (!LineTest(L.Text))
+            continue;
+        const std::unique_ptr<TInnoSectionListItem> Item(CreateItem());
+        Item->SetAsText(L.Text);
+        AVisit(*Item);
     }
+}
+
+QStringList TInnoSectionList::CurrentStrings(const QString &AName, bool AUnique) const
+{
+    QStringList Result;
+    QSet<QString> Seen;
+    ForEachCurrentEntry([&](const TInnoSectionListItem &AItem) { AppendValue(Result, AUnique ? &Seen : nullptr, AItem, AName); });
+    return Result;
 }
 
 bool TInnoSectionList::IsCommonProperty(const QString &AName) const

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class TInnoScript;
@@ -67,6 +68,12 @@ public:
     void ItemDestroyed(TInnoSectionListItem *Sender) override;
 
     void PopulateStrings(QStringList &AStrings, const QString &AName, bool AUnique) const;
+    // The section's entries as the document holds them now, each read into a detached
+    // entry: the list's own entries (which an open editor may hold) are left alone, and
+    // neither the document's lines nor its modified flag change.
+    void ForEachCurrentEntry(const std::function<void(const TInnoSectionListItem &)> &AVisit) const;
+    // PopulateStrings over the current entries.
+    QStringList CurrentStrings(const QString &AName, bool AUnique) const;
 
     bool IsCommonProperty(const QString &AName) const;
     QString GetCommonProperty(const QString &AName) const;

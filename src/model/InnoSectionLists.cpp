@@ -96,19 +96,18 @@ bool TInnoScriptFiles::Verify(const QStringList &ADefines, QStringList &AUnknown
     return AUnknownFiles.isEmpty();
 }
 
-void TInnoScriptFiles::PopulateDestFiles(QStringList &AStrings, QList<TInnoScriptFile *> *AObjects)
+void TInnoScriptFiles::PopulateDestFiles(QStringList &AStrings, QStringList *ASources) const
 {
-    Refresh();
     AStrings.clear();
-    if (AObjects)
-        AObjects->clear();
-    for (int I = 0; I < Count(); ++I) {
-        TInnoScriptFile *F = Items(I);
-        const QString DestName = F->DestName();
-        AStrings.append(F->DestDir() + u'\\' + (DestName.isEmpty() ? F->FileName() : DestName));
-        if (AObjects)
-            AObjects->append(F);
-    }
+    if (ASources)
+        ASources->clear();
+    ForEachCurrentEntry([&](const TInnoSectionListItem &AItem) {
+        const auto &F = static_cast<const TInnoScriptFile &>(AItem);
+        const QString DestName = F.DestName();
+        AStrings.append(F.DestDir() + u'\\' + (DestName.isEmpty() ? F.FileName() : DestName));
+        if (ASources)
+            ASources->append(F.Source());
+    });
 }
 
 bool TInnoScriptIniEntries::Import(const QString &AFile, std::vector<std::unique_ptr<TInnoScriptIniEntry>> &AList,

@@ -72,8 +72,9 @@ class TInnoScriptFiles : public TInnoCommonSectionComponentTaskList
     // paths are resolved against ABaseDir (empty: the document's base
     // folder). Unknown paths go to AUnknownFiles; true when there are none.
     bool Verify(const QStringList &ADefines, QStringList &AUnknownFiles, const QString &ABaseDir = QString()) const;
-    // Refreshes, then lists DestDir + "\" + (DestName or FileName) per entry.
-    void PopulateDestFiles(QStringList &AStrings, QList<TInnoScriptFile *> *AObjects = nullptr);
+    // DestDir + "\" + (DestName or FileName) of each current entry (ForEachCurrentEntry),
+    // with the entry's Source beside it in ASources.
+    void PopulateDestFiles(QStringList &AStrings, QStringList *ASources = nullptr) const;
 };
 
 class TInnoScriptIcons : public TInnoCommonSectionComponentTaskList

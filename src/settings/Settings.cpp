@@ -713,11 +713,11 @@ void TfrmSettings::FillIconFiles()
     if (!script)
         return;
     QStringList dests;
-    QList<TInnoScriptFile *> entries;
-    script->ScriptFiles()->PopulateDestFiles(dests, &entries);
+    QStringList sources;
+    script->ScriptFiles()->PopulateDestFiles(dests, &sources);
     for (int i = 0; i < dests.size(); ++i) {
         file->AddItem(dests[i], i);
-        FIconSources << script->ResolvePath(entries[i]->Source());
+        FIconSources << script->ResolvePath(sources[i]);
     }
 }
 

@@ -646,9 +646,7 @@ void TfrmMain::TimerTick()
 
 QStringList TfrmMain::ScriptDirNames()
 {
-    QStringList names;
-    FScript->ScriptDirs()->PopulateStrings(names, QStringLiteral("name"), false);
-    return names;
+    return FScript->ScriptDirs()->CurrentStrings(InnoParam::Name, false);
 }
 
 // ---------------------------------------------------------------------------

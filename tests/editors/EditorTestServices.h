@@ -32,13 +32,8 @@ public:
     TInnoPreferences *Preferences() override { return nullptr; }
     void ListCheckFunctions(TNamedLineList &AList) override { Fill(AList, CheckFunctions); }
     void ListCodeProcedures(TNamedLineList &AList) override { Fill(AList, Procedures); }
-    QStringList ScriptDirNames() override
-    {
-        QStringList names;
-        Document.ScriptDirs()->Refresh();
-        Document.ScriptDirs()->PopulateStrings(names, InnoParam::Name, false);
-        return names;
-    }
+    // As the main window answers: read afresh, leaving the entries an editor holds alone.
+    QStringList ScriptDirNames() override { return Document.ScriptDirs()->CurrentStrings(InnoParam::Name, false); }
 
 private:
     static void Fill(TNamedLineList &AList, const QStringList &ANames)
