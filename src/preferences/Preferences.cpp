@@ -340,8 +340,10 @@ QWidget *TfrmPreferences::CreateEditorPage()
         auto *button = new TColorButton(page);
         button->setObjectName(QLatin1String(AName));
         button->OnChanged = [this] { ApplySampleColors(); };
-        FBindings.push_back({[this, button, AGet] { button->SetColor((FPreferences.*AGet)()); },
-                             [this, button, ASet] { (FPreferences.*ASet)(button->Color()); }});
+        // Through a pointer: GCC's sanitizers miscompile member-pointer calls on a captured this.
+        TInnoPreferences *prefs = &FPreferences;
+        FBindings.push_back({[prefs, button, AGet] { button->SetColor((prefs->*AGet)()); },
+                             [prefs, button, ASet] { (prefs->*ASet)(button->Color()); }});
         return button;
     };
     const auto resetLink = [this, page](bool APascal) {
@@ -395,8 +397,10 @@ QWidget *TfrmPreferences::CreateEditorPage()
         auto *box = new QSpinBox(fontGroup);
         box->setObjectName(QLatin1String(AName));
         box->setRange(AMin, AMax);
-        FBindings.push_back({[this, box, AGet] { box->setValue((FPreferences.*AGet)()); },
-                             [this, box, ASet] { (FPreferences.*ASet)(box->value()); }});
+        // Through a pointer: GCC's sanitizers miscompile member-pointer calls on a captured this.
+        TInnoPreferences *prefs = &FPreferences;
+        FBindings.push_back({[prefs, box, AGet] { box->setValue((prefs->*AGet)()); },
+                             [prefs, box, ASet] { (prefs->*ASet)(box->value()); }});
         return box;
     };
     seFontSize = spin("seFontSize", TInnoPreferences::MinFontSize, TInnoPreferences::MaxFontSize,
@@ -416,8 +420,10 @@ QWidget *TfrmPreferences::CreateEditorPage()
         auto *box = new QCheckBox(ACaption, fontGroup);
         box->setObjectName(QLatin1String(AName));
         fontForm->addRow(QString(), box);
-        FBindings.push_back({[this, box, AGet] { box->setChecked((FPreferences.*AGet)()); },
-                             [this, box, ASet] { (FPreferences.*ASet)(box->isChecked()); }});
+        // Through a pointer: GCC's sanitizers miscompile member-pointer calls on a captured this.
+        TInnoPreferences *prefs = &FPreferences;
+        FBindings.push_back({[prefs, box, AGet] { box->setChecked((prefs->*AGet)()); },
+                             [prefs, box, ASet] { (prefs->*ASet)(box->isChecked()); }});
         return box;
     };
     chkLiveCheck = check("chkLiveCheck", Tr("在输入时检查脚本"), &TInnoPreferences::LiveCheck,
@@ -504,8 +510,10 @@ QWidget *TfrmPreferences::CreateInternetPage()
         auto *edit = new QLineEdit(group);
         edit->setObjectName(QLatin1String(AName));
         form->addRow(Tr(ALabel), edit);
-        FBindings.push_back({[this, edit, AGet] { edit->setText((FPreferences.*AGet)()); },
-                             [this, edit, ASet] { (FPreferences.*ASet)(edit->text()); }});
+        // Through a pointer: GCC's sanitizers miscompile member-pointer calls on a captured this.
+        TInnoPreferences *prefs = &FPreferences;
+        FBindings.push_back({[prefs, edit, AGet] { edit->setText((prefs->*AGet)()); },
+                             [prefs, edit, ASet] { (prefs->*ASet)(edit->text()); }});
         return edit;
     };
     edtProxyServer = text(QT_TRANSLATE_NOOP("TfrmPreferences", "服务器:"), "edtProxyServer",

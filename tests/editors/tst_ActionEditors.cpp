@@ -7,11 +7,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 #include "ActionEditors.h"
+#include "ClickOk.h"
 #include "EditorTestServices.h"
 #include "InnoScript.h"
 #include "LookupCombo.h"
@@ -102,21 +102,6 @@ void typeInto(QLineEdit *AEdit, const QString &AText)
     AEdit->selectAll();
     QTest::keyClick(AEdit, Qt::Key_Delete);
     QTest::keyClicks(AEdit, AText);
-}
-
-// Clicks OK; answers the message box a refusal raises and returns its text.
-QString clickOk(TfrmBaseEdit *AEditor)
-{
-    QString text;
-    QObject guard;
-    QTimer::singleShot(0, &guard, [&text] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            text = box->text();
-            box->accept();
-        }
-    });
-    QTest::mouseClick(AEditor->Button2, Qt::LeftButton);
-    return text;
 }
 
 QStringList actionTexts(QMenu *AMenu)
@@ -224,10 +209,7 @@ void TestActionEditors::newEntryWritesTableOrder()
     QFETCH(QString, summary);
     const QString before = FServices->Document.Text();
     QString focused, shownSummary;
-    QTimer::singleShot(0, this, [&] {
-        auto *editor = qobject_cast<TfrmBaseEdit *>(QApplication::activeModalWidget());
-        if (!editor)
-            return;
+    OnNextDialog<TfrmBaseEdit>("the new entry's editor", [&](TfrmBaseEdit *editor) {
         auto *edit = qobject_cast<QLineEdit *>(editor->focusWidget());
         if (!edit)
             return editor->reject();

@@ -6,15 +6,18 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 #include "CommonEditors.h"
 #include "EditorTestServices.h"
 #include "InnoScript.h"
 #include "LookupCombo.h"
+#include "NextDialog.h"
 
 namespace {
 
@@ -281,10 +284,7 @@ void TestEntryEditors::onlyFirstValidationMessageAndNothingWritten()
 void TestEntryEditors::newEntryThroughShowFunction()
 {
     QList<TInnoSectionListItem *> list;
-    QTimer::singleShot(0, this, [] {
-        auto *editor = dynamic_cast<TTestFileEdit *>(QApplication::activeModalWidget());
-        if (!editor)
-            return;
+    OnNextDialog<TTestFileEdit>("the file editor", [](TTestFileEdit *editor) {
         TfrmBaseEdit::SetFieldText(editor->Field("edtSource"), QStringLiteral("C:\\app\\a.exe"));
         TfrmBaseEdit::SetFieldText(editor->Field("edtDestDir"), QStringLiteral("{app}"));
         editor->FlagBox("cbRecurseSubDirs")->click();
@@ -317,10 +317,7 @@ void TestEntryEditors::cancelWritesNothingAndKeepsModifiedFlag()
     QList<TInnoSectionListItem *> list = files();
     FServices->Document.SetChanged(modified);
     const QString before = FServices->Document.Text();
-    QTimer::singleShot(0, this, [escape] {
-        auto *editor = dynamic_cast<TTestFileEdit *>(QApplication::activeModalWidget());
-        if (!editor)
-            return;
+    OnNextDialog<TTestFileEdit>("the file editor", [escape](TTestFileEdit *editor) {
         TfrmBaseEdit::SetFieldText(editor->Field("edtDestDir"), QStringLiteral("{tmp}"));
         editor->FlagBox("cbRecurseSubDirs")->click();
         if (escape)
@@ -518,8 +515,13 @@ void TestEntryEditors::screenshots()
     const QString dir = screenshotDir();
     auto shoot = [&](QList<TInnoSectionListItem *> AList, const QString &AName, int APage,
                      std::function<void(TTestFileEdit &)> AThen = {}) {
+        // The new entry an empty list gets is the caller's, as with the show functions.
+        std::vector<std::unique_ptr<TInnoSectionListItem>> made;
         TTestFileEdit editor;
+        const bool fresh = AList.isEmpty();
         editor.Initialize(AList);
+        if (fresh)
+            made.emplace_back(AList.first());
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         editor.PageControl2->setCurrentIndex(APage);
@@ -537,13 +539,10 @@ void TestEntryEditors::screenshots()
         // A refused OK: the real message box over the dialog.
         AEditor.RecordErrors = false;
         QString text;
-        QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            text = box->text();
-            box->grab().save(dir + QStringLiteral("/editor-refused-ok.png"));
-            box->accept();
+        OnNextDialog<QMessageBox>("the box refusing OK", [&](QMessageBox *ABox) {
+            text = ABox->text();
+            ABox->grab().save(dir + QStringLiteral("/editor-refused-ok.png"));
+            ABox->accept();
         });
         QVERIFY(!AEditor.TryAccept());
         QCOMPARE(text, QStringLiteral("请输入一个“来源”值"));

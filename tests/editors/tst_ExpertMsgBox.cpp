@@ -1,6 +1,7 @@
 // The MsgBox code expert: the generated texts and caret offsets, and the dialog's rules
 // for which results can be chosen.
 #include "ExpertMsgBox.h"
+#include "NextDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TMsgBoxChoice)
@@ -28,22 +28,6 @@ TMsgBoxChoice choice(QStringList ALines, TMsgBoxEmbed AEmbed, QList<TMsgBoxResul
     c.Buttons = AButtons;
     c.Quote = AQuote;
     return c;
-}
-
-// Runs AAction on the next modal widget once it shows.
-void onNextModal(std::function<void(QWidget *)> AAction)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, AAction] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        AAction(modal);
-    });
-    timer->start();
 }
 
 } // namespace
@@ -181,13 +165,11 @@ void TestExpertMsgBox::testButtonShowsTheBoxOnly()
     QString shownText;
     QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons shownButtons;
-    onNextModal([&](QWidget *AModal) {
-        auto *box = qobject_cast<QMessageBox *>(AModal);
-        QVERIFY(box);
-        shownText = box->text();
-        shownIcon = box->icon();
-        shownButtons = box->standardButtons();
-        box->reject();
+    OnNextDialog<QMessageBox>("the test box", [&](QMessageBox *ABox) {
+        shownText = ABox->text();
+        shownIcon = ABox->icon();
+        shownButtons = ABox->standardButtons();
+        ABox->reject();
     });
     dialog.findChild<QPushButton *>(QStringLiteral("btnTest"))->click();
     QCOMPARE(shownText, QStringLiteral("It's\nhere"));
@@ -198,15 +180,15 @@ void TestExpertMsgBox::testButtonShowsTheBoxOnly()
 
 void TestExpertMsgBox::okAnswersTheCodeCancelNothing()
 {
-    onNextModal([](QWidget *AModal) {
-        AModal->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->setPlainText(QStringLiteral("x"));
-        AModal->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+    OnNextDialog<TfrmExpertMsgBox>("the MsgBox expert", [](TfrmExpertMsgBox *ADialog) {
+        ADialog->Memo1()->setPlainText(QStringLiteral("x"));
+        ADialog->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
     });
     QVERIFY(ShowMsgBoxExpert().Text.isEmpty());
-    onNextModal([](QWidget *AModal) {
-        AModal->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->setPlainText(QStringLiteral("x"));
-        AModal->findChild<QRadioButton *>(QStringLiteral("RadioButton1"))->click();
-        AModal->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    OnNextDialog<TfrmExpertMsgBox>("the MsgBox expert", [](TfrmExpertMsgBox *ADialog) {
+        ADialog->Memo1()->setPlainText(QStringLiteral("x"));
+        ADialog->findChild<QRadioButton *>(QStringLiteral("RadioButton1"))->click();
+        ADialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
     });
     QCOMPARE(ShowMsgBoxExpert().Text, QStringLiteral("MsgBox('x'+#13#10, mbInformation, MB_OK);"));
 }

@@ -9,10 +9,10 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include "ClickOk.h"
 #include "EditorTestServices.h"
 #include "FileEditors.h"
 #include "InnoScript.h"
@@ -282,26 +282,14 @@ void TestFileEditors::checkWrites(TInnoSectionList *ADocumentList, int AFirstLin
     const QStringList before = lines();
     QString shownSummary, refused;
     bool ran = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *editor = dynamic_cast<TEditor *>(QApplication::activeModalWidget());
-        QVERIFY(editor);
-        // Whatever fails below, the dialog closes and the test goes on.
-        auto close = qScopeGuard([editor] {
-            if (editor->isVisible())
-                editor->reject();
-        });
+    OnNextDialog<TEditor>("the editor", [&](TEditor *editor) {
         QVERIFY(QTest::qWaitForWindowActive(editor));
         runSteps(editor, steps);
         shownSummary = editor->lblSelectedFlags->text();
         QCOMPARE(editor->SelectedFlagsText(), shownSummary);
         ran = true;
-        QTimer::singleShot(0, editor, [&refused] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                refused = box->text();
-                box->accept();
-            }
-        });
-        QTest::mouseClick(editor->Button2, Qt::LeftButton);
+        refused = clickOk(editor);
+        QVERIFY2(!editor->isVisible(), qPrintable(refused));
     });
     const int result = indexes.isEmpty() ? (std::is_same_v<TEditor, TfrmFileEdit> ? ShowFileEdit(nullptr, list)
                                                                                  : ShowDirectoryEdit(nullptr, list))

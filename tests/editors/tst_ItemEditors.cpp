@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 #include "InnoScript.h"
 #include "ItemEditors.h"
 #include "LookupCombo.h"
+#include "NextDialog.h"
 #include "SectionEditors.h"
 
 #include <memory>
@@ -178,6 +178,7 @@ private Q_SLOTS:
     void validation();
     void iconPicker_data();
     void iconPicker();
+    void iconPickerAfterDropDowns();
     void iniLookupItems();
     void formsAndVersionMenus();
     void newEntryThroughShowFunction();
@@ -495,6 +496,36 @@ void TestItemEditors::iconPicker()
     QCOMPARE(list[0]->GetProperty(QStringLiteral("IconIndex")), iconIndex);
 }
 
+// Opening the drop-downs must leave the editor working on what it loaded: the picker
+// still finds the [Files] entry a typed target names, and reads its source.
+void TestItemEditors::iconPickerAfterDropDowns()
+{
+    QStringList read;
+    TfrmIconDetails::SetIconLoader([&read](const QString &AFile) {
+        read << AFile;
+        QPixmap pixmap(32, 32);
+        pixmap.fill(Qt::red);
+        return QList<QPixmap>(2, pixmap);
+    });
+    TEditorEntries list = entries(QStringLiteral("icon"), {0});
+    TTestEditor<TfrmIconDetails> editor;
+    editor.Initialize(list);
+    editor.show();
+    for (const char *name : {"edtIconFilename", "edtFilename"}) {
+        auto *lookup = qobject_cast<TSvLookupCombo *>(editor.Field(QLatin1String(name)));
+        QVERIFY2(lookup, name);
+        lookup->DropDown();
+        QVERIFY(lookup->Menu()->isVisible());
+        QCOMPARE(lookup->Menu()->actions().size(), 2);   // both [Files] destinations
+        lookup->Menu()->hide();
+    }
+    typeInto(&editor, QStringLiteral("edtFilename={app}\\main.ico"));
+    QVERIFY2(!read.isEmpty() && QDir::fromNativeSeparators(read.last()).endsWith(QLatin1String("art/app.ico")),
+             qPrintable(read.join(u',')));
+    QCOMPARE(editor.cbIcons->count(), 2);
+    QTest::mouseClick(editor.Button1, Qt::LeftButton);   // Cancel
+}
+
 void TestItemEditors::iniLookupItems()
 {
     TEditorEntries list = entries(QStringLiteral("ini"), {0});
@@ -569,9 +600,7 @@ void TestItemEditors::newEntryThroughShowFunction()
     };
     for (const TCase &c : cases) {
         TEditorEntries list;
-        QTimer::singleShot(0, this, [&c] {
-            auto *editor = qobject_cast<TfrmBaseEdit *>(QApplication::activeModalWidget());
-            QVERIFY(editor);
+        OnNextDialog<TfrmBaseEdit>("the new entry's editor", [&c](TfrmBaseEdit *editor) {
             for (const QString &t : c.Typed)
                 typeInto(editor, t);
             QTest::keyClick(editor->focusWidget(), Qt::Key_Return);
@@ -584,9 +613,7 @@ void TestItemEditors::newEntryThroughShowFunction()
     // Escape cancels and writes nothing.
     TEditorEntries list = entries(QStringLiteral("registry"), {0});
     const QString before = FServices->Document.Text();
-    QTimer::singleShot(0, this, [] {
-        auto *editor = qobject_cast<TfrmRegistryEdit *>(QApplication::activeModalWidget());
-        QVERIFY(editor);
+    OnNextDialog<TfrmRegistryEdit>("the registry editor", [](TfrmRegistryEdit *editor) {
         typeInto(editor, QStringLiteral("edtSubkey=Other"));
         QTest::keyClick(editor->focusWidget(), Qt::Key_Escape);
     });

@@ -4,12 +4,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include "EditorTestServices.h"
 #include "InnoSectionEntries.h"
 #include "MessageEditors.h"
+#include "NextDialog.h"
 #include "SectionEditors.h"
 
 namespace {
@@ -275,21 +275,19 @@ void TestMessageEditors::customRefusalBoxAndShowFunction()
     message.SetAsText(QStringLiteral("de.Hello=Hallo%nWelt"));
     QString boxTitle, boxText;
     QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
-    QTimer::singleShot(0, this, [&] {
-        auto *dialog = qobject_cast<TfrmCustomMessageDetails *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        QCOMPARE(dialog->cbLanguages->currentText(), QStringLiteral("de"));
-        dialog->edtCustomMessage->clear();
-        QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            boxTitle = box->windowTitle();
-            boxText = box->text();
-            boxIcon = box->icon();
-            box->accept();
-            QTimer::singleShot(0, this, [] { QApplication::activeModalWidget()->close(); });
+    OnNextDialog<TfrmCustomMessageDetails>("the custom message dialog", [&](TfrmCustomMessageDetails *ADialog) {
+        QCOMPARE(ADialog->cbLanguages->currentText(), QStringLiteral("de"));
+        ADialog->edtCustomMessage->clear();
+        OnNextDialog<QMessageBox>("the box refusing an empty message", [&](QMessageBox *ABox) {
+            boxTitle = ABox->windowTitle();
+            boxText = ABox->text();
+            boxIcon = ABox->icon();
+            ABox->accept();
         });
-        dialog->Button2->click();
+        ADialog->Button2->click();
+        // Refused: the dialog stays until closed.
+        QVERIFY(ADialog->isVisible());
+        ADialog->close();
     });
     QCOMPARE(ShowCustomMessageDetails(nullptr, &message), 2);
     QCOMPARE(boxTitle, QStringLiteral("Sarvel"));

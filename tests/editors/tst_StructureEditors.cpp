@@ -3,11 +3,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QtTest>
 
 #include "EditorTestServices.h"
 #include "LookupCombo.h"
+#include "NextDialog.h"
 #include "SectionEditors.h"
 #include "StructureEditors.h"
 
@@ -389,12 +389,7 @@ void TestStructureEditors::showFunctionsAndLayout()
     const bool isNew = list.isEmpty();
     const QString before = FServices->Document.Text();
     QString failure;
-    QTimer::singleShot(0, this, [&] {
-        auto *editor = qobject_cast<TfrmBaseEdit *>(QApplication::activeModalWidget());
-        if (!editor) {
-            failure = QStringLiteral("no editor");
-            return;
-        }
+    OnNextDialog<TfrmBaseEdit>("the section's editor", [&](TfrmBaseEdit *editor) {
         QVERIFY(QTest::qWaitForWindowExposed(editor));
         QTest::qWait(20);   // the checklist boxes built while showing appear through the event loop
         const QString nameField = kind == kLanguage ? QStringLiteral("edtLanguageName") : QStringLiteral("edtName");

@@ -15,6 +15,12 @@ QString lines(std::initializer_list<const char *> ALines)
     return l.join(QStringLiteral("\r\n"));
 }
 
+// A whole document as written: every line closed by CR LF.
+QString text(std::initializer_list<const char *> ALines)
+{
+    return lines(ALines) + QStringLiteral("\r\n");
+}
+
 } // namespace
 
 class TestClipboard : public QObject
@@ -63,59 +69,59 @@ void TestClipboard::paste_data()
     QTest::newRow("files appended in order")
         << "[files]" << lines({"[Files]", "Source: x; DestDir: {app}", "", "[Run]", "Filename: a"})
         << "Source: a.txt; DestDir: {app}\r\nSource: b.txt; DestDir: {app}\r\n"
-        << lines({"[Files]", "Source: x; DestDir: {app}", "Source: a.txt; DestDir: {app}; ",
-                  "Source: b.txt; DestDir: {app}; ", "", "[Run]", "Filename: a"});
+        << text({"[Files]", "Source: x; DestDir: {app}", "Source: a.txt; DestDir: {app}; ",
+                 "Source: b.txt; DestDir: {app}; ", "", "[Run]", "Filename: a"});
     QTest::newRow("folders and files to their own sections")
         << "[FILES]" << lines({"[Setup]", "AppName=x"})
         << "Name: {app}\\data\r\nSource: a.txt; DestDir: {app}\r\n"
-        << lines({"[Setup]", "AppName=x", "", "[Dirs]", "Name: {app}\\data;", "", "[Files]",
-                  "Source: a.txt; DestDir: {app};"});
+        << text({"[Setup]", "AppName=x", "", "[Dirs]", "Name: {app}\\data;", "", "[Files]",
+                 "Source: a.txt; DestDir: {app};"});
     QTest::newRow("delete test before run test")
         << "[InstallActions]" << ""
         << "Type: files; Name: {app}\\x.log; Filename: y.exe\r\nFilename: {app}\\setup.exe\r\n"
-        << lines({"[InstallDelete]", "Type: files; Name: {app}\\x.log; Filename: y.exe;", "", "[Run]",
-                  "Filename: {app}\\setup.exe;"});
+        << text({"[InstallDelete]", "Type: files; Name: {app}\\x.log; Filename: y.exe;", "", "[Run]",
+                 "Filename: {app}\\setup.exe;"});
     QTest::newRow("uninstall actions")
         << "[uninstallactions]" << ""
         << "Filename: {app}\\undo.exe\nType: filesandordirs; Name: {app}\\cache\n"
-        << lines({"[UninstallRun]", "Filename: {app}\\undo.exe;", "", "[UninstallDelete]",
-                  "Type: filesandordirs; Name: {app}\\cache;"});
+        << text({"[UninstallRun]", "Filename: {app}\\undo.exe;", "", "[UninstallDelete]",
+                 "Type: filesandordirs; Name: {app}\\cache;"});
     QTest::newRow("text from elsewhere: header, comments, blanks")
         << "[files]" << ""
         << "[Files]\r\n; copied from a forum\r\n\r\n   \r\nSource: a.txt; DestDir: {app}\r\nJust words\r\n"
-        << lines({"[Files]", "Source: a.txt; DestDir: {app};"});
+        << text({"[Files]", "Source: a.txt; DestDir: {app};"});
     QTest::newRow("components, comment skipped, lone CR breaks")
         << "[components]" << lines({"[Components]", "Name: main; Description: Main"})
         << "Name: help; Description: Help\r; Name: no\rName: extra; Description: \"Extra files\""
-        << lines({"[Components]", "Name: main; Description: Main", "Name: help; Description: Help;",
-                  "Name: extra; Description: \"Extra files\";"});
+        << text({"[Components]", "Name: main; Description: Main", "Name: help; Description: Help;",
+                 "Name: extra; Description: \"Extra files\";"});
     QTest::newRow("message line unchanged on custom messages")
         << "[custommessages]" << "" << "english.WelcomeLabel1=Hi\r\n"
-        << lines({"[CustomMessages]", "english.WelcomeLabel1=Hi"});
+        << text({"[CustomMessages]", "english.WelcomeLabel1=Hi"});
     QTest::newRow("standard messages")
         << "[messages]" << "" << "BeveledLabel=My setup\r\n; x=y\r\n"
-        << lines({"[Messages]", "BeveledLabel=My setup"});
+        << text({"[Messages]", "BeveledLabel=My setup"});
     QTest::newRow("icon keeps pasted name")
         << "[icons]" << "" << "Name: {group}\\Tool; Filename: {app}\\tool.exe\r\nName: {group}\\NoTarget\r\n"
-        << lines({"[Icons]", "Name: {group}\\Tool; Filename: {app}\\tool.exe;"});
+        << text({"[Icons]", "Name: {group}\\Tool; Filename: {app}\\tool.exe;"});
     QTest::newRow("ini, registry, languages, types, tasks")
         << "[ini]" << "" << "Filename: a.ini; Section: s; Key: k\r\nRoot: HKCU; Subkey: x\r\n"
-        << lines({"[Ini]", "Filename: a.ini; Section: s; Key: k;"});
+        << text({"[Ini]", "Filename: a.ini; Section: s; Key: k;"});
     QTest::newRow("registry") << "[registry]" << "" << "Root: HKCU; Subkey: Software\\x\r\nSource: a\r\n"
-                              << lines({"[Registry]", "Root: HKCU; Subkey: Software\\x;"});
+                              << text({"[Registry]", "Root: HKCU; Subkey: Software\\x;"});
     QTest::newRow("languages") << "[languages]" << ""
                                << "Name: en; MessagesFile: compiler:Default.isl\r\nName: de\r\n"
-                               << lines({"[Languages]", "Name: en; MessagesFile: compiler:Default.isl;"});
+                               << text({"[Languages]", "Name: en; MessagesFile: compiler:Default.isl;"});
     QTest::newRow("types") << "[types]" << "" << "Name: full; Description: Full\r\n"
-                           << lines({"[Types]", "Name: full; Description: Full;"});
+                           << text({"[Types]", "Name: full; Description: Full;"});
     QTest::newRow("tasks") << "[tasks]" << "" << "Name: icon; Description: Icon\r\n"
-                           << lines({"[Tasks]", "Name: icon; Description: Icon;"});
+                           << text({"[Tasks]", "Name: icon; Description: Icon;"});
     QTest::newRow("pre-compile actions")
         << "[sarvel_precompile]" << "" << "Name: make.exe; Parameters: all\r\n"
-        << lines({"[Sarvel_PreCompile]", "Name: make.exe; Parameters: all;"});
+        << text({"[Sarvel_PreCompile]", "Name: make.exe; Parameters: all;"});
     QTest::newRow("post-compile actions")
         << "[Sarvel_PostCompile]" << "" << "Name: sign.exe\r\n"
-        << lines({"[Sarvel_PostCompile]", "Name: sign.exe;"});
+        << text({"[Sarvel_PostCompile]", "Name: sign.exe;"});
 }
 
 void TestClipboard::paste()
@@ -129,7 +135,9 @@ void TestClipboard::paste()
     doc.SetText(script);
     doc.SetChanged(false);
     doc.PasteFromClipboard(tag, clipboard);
-    QCOMPARE(doc.Script().ToStringList().join(QStringLiteral("\r\n")), expected);
+    // Pasted entries end in "; " like copied ones, except where a line was the script's
+    // last when added: adding trims the script's end.
+    QCOMPARE(doc.Text(), expected);
     QVERIFY(doc.Changed());
 }
 
@@ -191,6 +199,9 @@ void TestClipboard::copyThenPasteIntoAnotherScript()
     TInnoScript target;
     target.SetText(lines({"[Setup]", "AppName=t", "", "[Files]", "Source: z.txt; DestDir: {app}"}));
     target.PasteFromClipboard(QStringLiteral("[files]"), clip);
+    QCOMPARE(target.Text(), text({"[Setup]", "AppName=t", "", "[Files]", "Source: z.txt; DestDir: {app}",
+                                  "Source: \"a; b.txt\"; DestDir: \"{app}\\My Docs\"; Flags: ignoreversion;",
+                                  "Source: c.txt; DestDir: {app}; Components: main;"}));
     target.ScriptFiles()->Refresh();
     QCOMPARE(target.ScriptFiles()->Count(), 3);
     for (int i = 0; i < 2; ++i) {
@@ -211,9 +222,8 @@ void TestClipboard::cutThenPasteMovesToEnd()
     doc.DeleteItems(cut);
     doc.PasteFromClipboard(QStringLiteral("[files]"), clip);
     // Adding trims the script's text, so its last line has no closing blank.
-    QCOMPARE(doc.Script().ToStringList(),
-             QStringList({"[Files]", "Source: b; DestDir: {app}", "Source: c; DestDir: {app}",
-                          "Source: a; DestDir: {app};"}));
+    QCOMPARE(doc.Text(), text({"[Files]", "Source: b; DestDir: {app}", "Source: c; DestDir: {app}",
+                               "Source: a; DestDir: {app};"}));
 }
 
 void TestClipboard::tags()

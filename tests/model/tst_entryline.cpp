@@ -143,9 +143,9 @@ private Q_SLOTS:
         QCOMPARE(C.Count, 0);
         // A value stored without the quotes its blank would get is the same value.
         {
+            TCounter D;   // outlives the entry, which tells it when destroyed
             TInnoScriptFile G;
             G.SetAsText(R"(Comment: Help file; Name: n)");
-            TCounter D;
             G.SetOnChange(&D.Observer);
             const QString before = G.AsText();
             G.SetProperty("Comment", "Help file");
@@ -219,11 +219,11 @@ private Q_SLOTS:
     void delimitedRawJoinedForm()
     {
         // The joined text keeps its closing delimiter in the stored value.
+        TCounter C;   // outlives the entry, which tells it when destroyed
         TInnoScriptFile F;
         F.SetAsText("Flags: a");
         F.AddDelimitedProperty("Flags", "b", " ");
         QCOMPARE(F.RawValue("Flags"), QString("a b "));
-        TCounter C;
         F.SetOnChange(&C.Observer);
         F.RemoveDelimitedProperty("Flags", "zz", " ");   // already joined: nothing
         QCOMPARE(C.Count, 0);

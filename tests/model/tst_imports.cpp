@@ -24,16 +24,13 @@ QString fixture(const char *AName)
     return QStringLiteral(SARVEL_SOURCE_DIR "/tests/model/fixtures/imports/") + QLatin1String(AName);
 }
 
-QStringList sectionEntries(const TInnoScript &AScript, const QString &ASection)
+// A whole document as written: every line closed by CR LF.
+QString text(const QStringList &ALines)
 {
-    QStringList body;
-    AScript.SectionStrings(ASection, body);
-    body.removeIf([](const QString &s) { return s.trimmed().isEmpty(); });
-    // Adding an entry trims the script's end, so whether a line keeps its
-    // closing blank depends on where it stood: compare without it.
-    for (QString &line : body)
-        line = InnoTrim(line);
-    return body;
+    QString t;
+    for (const QString &line : ALines)
+        t += line + QStringLiteral("\r\n");
+    return t;
 }
 
 // The [Dirs] names and the [Files] "Source|DestDir" pairs, with the temporary
@@ -226,14 +223,14 @@ void TestImports::dropFiles()
     TInnoScript braces;
     TAddDirectoryOptions options;
     AddDirectory(braces, FTmp + QStringLiteral("/src/My{X}"), options);
-    QCOMPARE(sectionEntries(braces, QStringLiteral("[Dirs]")), QStringList{"Name: {app}\\My{{X};"});
-    QCOMPARE(sectionEntries(braces, QStringLiteral("[Files]")),
-             QStringList{"Source: " + FTmp + "/src/My{X}/f.txt; DestDir: {app}\\My{{X}\\;"});
+    // Each entry was the script's last line when added, and adding trims the script's end.
+    QCOMPARE(braces.Text(), text({"[Dirs]", "Name: {app}\\My{{X};", "", "[Files]",
+                                  "Source: " + FTmp + "/src/My{X}/f.txt; DestDir: {app}\\My{{X}\\;"}));
 
     TInnoScript inserted;
     AddMultipleFiles(inserted, {QStringLiteral("/x/My File.iss"), QStringLiteral("/y/b.txt")});
-    QCOMPARE(sectionEntries(inserted, QStringLiteral("[Files]")),
-             QStringList({"Source: \"/x/My File.iss\"; DestDir: {app};", "Source: /y/b.txt; DestDir: {app};"}));
+    QCOMPARE(inserted.Text(),
+             text({"[Files]", "Source: \"/x/My File.iss\"; DestDir: {app};", "Source: /y/b.txt; DestDir: {app};"}));
 }
 
 void TestImports::cancelledPlanAddsNothing()
@@ -373,7 +370,7 @@ void TestImports::regFixture()
         R"(Root: HKLM; SubKey: SOFTWARE\Classes\CLSID\{{0000-1111}; ValueName: Big; ValueData: $0000000000000100; ValueType: qword;)",
         R"(Root: HKLM; SubKey: SOFTWARE\Classes\CLSID\{{0000-1111}; ValueName: a=b; ValueData: x=y; ValueType: string;)",
     };
-    QCOMPARE(sectionEntries(script, QStringLiteral("[Registry]")), expected);
+    QCOMPARE(script.Text(), text(QStringList{"[Setup]", "AppName=x", "", "[Registry]"} + expected));
     // The entries read back through the list with their values unquoted.
     script.RegistryEntries()->Refresh();
     QCOMPARE(script.RegistryEntries()->Count(), 9);
@@ -393,8 +390,7 @@ void TestImports::regUnreadableFileStops()
                             error, &added));
     QVERIFY(!error.isEmpty());
     QCOMPARE(added, 1);
-    QCOMPARE(sectionEntries(script, QStringLiteral("[Registry]")),
-             QStringList{"Root: HKU; SubKey: x; ValueName: v; ValueData: 1; ValueType: string;"});
+    QCOMPARE(script.Text(), text({"[Registry]", "Root: HKU; SubKey: x; ValueName: v; ValueData: 1; ValueType: string;"}));
 }
 
 void TestImports::regMalformedSaysWhatItSkipped_data()
@@ -449,6 +445,10 @@ void TestImports::iniImport()
         QCOMPARE(e->Filename(), file);
         QCOMPARE(e->Section() + u'/' + e->Key() + u'/' + e->StringValue(), keys[i]);
     }
+    QCOMPARE(script.Text(), text({"[Ini]", "Filename: " + file + "; Section: Main; Key: A; String: 1;",
+                                  "Filename: " + file + "; Section: Main; Key: B; String: \"two words\";",
+                                  "Filename: " + file + "; Section: Other; Key: C; String: 3;",
+                                  "Filename: " + file + "; Section: Other; Key: D;"}));
     QString error;
     QCOMPARE(ImportIniFile(script, dir.filePath("none.ini"), &error), -1);
     QVERIFY(!error.isEmpty());
@@ -458,40 +458,41 @@ void TestImports::legacySettings_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<bool>("imported");
-    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<QString>("after");
 
-    QTest::newRow("append off") << "[Setup]\nAppName=x\n[_Sarvel]\nLogFile=C:\\build.log\nLogFileAppend=0"
-                                << true << QStringList{"LogFile=C:\\build.log", "LogFileOverwrite=true"};
+    QTest::newRow("append off") << "[Setup]\nAppName=x\n[_Sarvel]\nLogFile=C:\\build.log\nLogFileAppend=0" << true
+                                << text({"[Setup]", "AppName=x", "[_Sarvel]", "LogFile=C:\\build.log", "LogFileAppend=0", "",
+                                         "[Sarvel_Settings]", "LogFile=C:\\build.log", "LogFileOverwrite=true", ""});
     QTest::newRow("append on") << "[_Sarvel]\nlogfile = out.log \nLogFileAppend=1" << true
-                               << QStringList{"LogFile=out.log", "LogFileOverwrite=false"};
+                               << text({"[_Sarvel]", "logfile = out.log ", "LogFileAppend=1", "", "[Sarvel_Settings]",
+                                        "LogFile=out.log", "LogFileOverwrite=false", ""});
     QTest::newRow("append missing") << "[_Sarvel]\nLogFile=a.log" << true
-                                    << QStringList{"LogFile=a.log", "LogFileOverwrite=false"};
+                                    << text({"[_Sarvel]", "LogFile=a.log", "", "[Sarvel_Settings]", "LogFile=a.log",
+                                             "LogFileOverwrite=false", ""});
     QTest::newRow("append not a number") << "[_Sarvel]\nLogFileAppend=no" << true
-                                         << QStringList{"LogFileOverwrite=false"};
+                                         << text({"[_Sarvel]", "LogFileAppend=no", "", "[Sarvel_Settings]",
+                                                  "LogFileOverwrite=false", ""});
     QTest::newRow("no log file") << "[_Sarvel]\nLogFile=\nLogFileAppend=0" << true
-                                 << QStringList{"LogFileOverwrite=true"};
+                                 << text({"[_Sarvel]", "LogFile=", "LogFileAppend=0", "", "[Sarvel_Settings]",
+                                          "LogFileOverwrite=true", ""});
     QTest::newRow("settings already there")
         << "[_Sarvel]\nLogFile=a.log\n[Sarvel_Settings]\nUseRelativePaths=true" << false
-        << QStringList{"UseRelativePaths=true"};
-    QTest::newRow("no legacy section") << "[Setup]\nAppName=x" << false << QStringList();
+        << text({"[_Sarvel]", "LogFile=a.log", "[Sarvel_Settings]", "UseRelativePaths=true"});
+    QTest::newRow("no legacy section") << "[Setup]\nAppName=x" << false << text({"[Setup]", "AppName=x"});
 }
 
 void TestImports::legacySettings()
 {
     QFETCH(QString, script);
     QFETCH(bool, imported);
-    QFETCH(QStringList, settings);
+    QFETCH(QString, after);
     TInnoScript doc;
     doc.SetText(script);
     doc.SetChanged(false);
-    const QString before = doc.Text();
     QCOMPARE(ImportLegacySettings(doc), imported);
-    QCOMPARE(sectionEntries(doc, QStringLiteral("[Sarvel_Settings]")), settings);
+    // Appended at the end; the old section stays as it was.
+    QCOMPARE(doc.Text(), after);
     QCOMPARE(doc.Changed(), imported);
-    if (!imported)
-        QCOMPARE(doc.Text(), before);
-    else
-        QVERIFY(doc.Text().startsWith(before));   // appended at the end
 }
 
 void TestImports::uninstallIcon_data()
@@ -515,10 +516,7 @@ void TestImports::uninstallIcon()
     doc.SetText(script);
     const QString before = doc.Text();
     QCOMPARE(CreateUninstallIcon(doc), !entry.isEmpty());
-    if (entry.isEmpty())
-        QCOMPARE(doc.Text(), before);
-    else
-        QCOMPARE(sectionEntries(doc, QStringLiteral("[Icons]")), QStringList{entry});
+    QCOMPARE(doc.Text(), entry.isEmpty() ? before : before + text({"", "[Icons]", entry}));
     QVERIFY(UninstallIconFailedText().startsWith(QStringLiteral("未能创建卸载图标...\r\n\r\n")));
 }
 
@@ -528,8 +526,7 @@ void TestImports::internetShortcut()
     QVERIFY(CreateInternetShortcut(doc, DefaultInternetShortcutFileName(), QStringLiteral("https://example.org/a b")));
     const QStringList ini = {R"(Filename: {app}\Sarvel.url; Section: InternetShortcut; Key: URL; String: "https://example.org/a b";)"};
     const QStringList remove = {R"(Type: files; Name: {app}\Sarvel.url;)"};
-    QCOMPARE(sectionEntries(doc, QStringLiteral("[Ini]")), ini);
-    QCOMPARE(sectionEntries(doc, QStringLiteral("[UninstallDelete]")), remove);
+    QCOMPARE(doc.Text(), text(QStringList{"[Ini]"} + ini + QStringList{"", "[UninstallDelete]"} + remove));
 
     const QString before = doc.Text();
     QVERIFY(!CreateInternetShortcut(doc, QStringLiteral("  "), QStringLiteral("https://x")));
@@ -552,8 +549,9 @@ void TestImports::convertSources()
     QCOMPARE(ConvertFilePaths(doc, selected, true), 1);
     QCOMPARE(QDir::fromNativeSeparators(doc.ScriptFiles()->Items(0)->Source()), dir.filePath("proj/data/a.txt"));
     QCOMPARE(doc.ScriptDirs()->Items(0)->Name(), QStringLiteral("{app}\\data"));
-    // The bound line follows.
-    QVERIFY(doc.Script()[3].contains(dir.filePath("proj/data/a.txt")));
+    // The bound line follows; the other lines stay.
+    QCOMPARE(doc.Text(), text({"[Dirs]", "Name: {app}\\data", "[Files]",
+                               "Source: " + dir.filePath("proj/data/a.txt") + "; DestDir: {app}; "}));
 
     QCOMPARE(ConvertFilePaths(doc, selected, false), 1);
     const QString relative = doc.ScriptFiles()->Items(0)->Source();
@@ -589,7 +587,7 @@ void TestImports::relativePathsSetting()
     QVERIFY(UseRelativePaths(doc));
     SetUseRelativePaths(doc, false);
     QVERIFY(!UseRelativePaths(doc));
-    QCOMPARE(sectionEntries(doc, QStringLiteral("[Sarvel_Settings]")), QStringList{"UseRelativePaths=false"});
+    QCOMPARE(doc.Text(), text({"[Setup]", "AppName=x", "", "[Sarvel_Settings]", "UseRelativePaths=false", ""}));
 }
 
 void TestImports::verifyFiles()

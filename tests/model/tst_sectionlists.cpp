@@ -290,12 +290,21 @@ private Q_SLOTS:
         TInnoScript S;
         S.SetText("[Files]\nSource: bin\\tool.exe; DestDir: {app}\nSource: bin\\tool.exe; DestDir: {app}; "
                   "DestName: t.exe\n[Languages]\nName: en; MessagesFile: x\nName: de; MessagesFile: y\n");
+        S.ScriptFiles()->Refresh();
+        S.SetChanged(false);
+        TInnoSectionListItem *Held = S.ScriptFiles()->Items(1);   // as an open editor holds it
+        S.SetText(S.Text() + "[Files]\nSource: more.txt; DestDir: {sys}\n");
+        S.SetChanged(false);
         QStringList Out;
-        QList<TInnoScriptFile *> Objects;
-        S.ScriptFiles()->PopulateDestFiles(Out, &Objects);
-        QCOMPARE(Out, QStringList({"{app}\\tool.exe", "{app}\\t.exe"}));
-        QCOMPARE(Objects.size(), 2);
-        QCOMPARE(Objects[1], S.ScriptFiles()->Items(1));
+        QStringList Sources;
+        S.ScriptFiles()->PopulateDestFiles(Out, &Sources);
+        QCOMPARE(Out, QStringList({"{app}\\tool.exe", "{app}\\t.exe", "{sys}\\more.txt"}));
+        QCOMPARE(Sources, QStringList({"bin\\tool.exe", "bin\\tool.exe", "more.txt"}));
+        // Read from the lines: the held entries and the modified flag are left alone.
+        QCOMPARE(S.ScriptFiles()->Items(1), Held);
+        QCOMPARE(Held->GetProperty("DestName"), QString("t.exe"));
+        QVERIFY(!S.Changed());
+        QCOMPARE(S.Languages()->CurrentStrings(InnoParam::Name, true), QStringList({"en", "de"}));
         S.Languages()->PopulateNames(Out);
         QCOMPARE(Out, QStringList({"en", "de"}));
     }

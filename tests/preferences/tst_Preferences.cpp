@@ -18,7 +18,6 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -34,9 +33,7 @@ namespace {
 // Answers the sign-tool details dialog with a name and command (OK) or cancels it.
 void AnswerSignTool(const QString &AName, const QString &ACommand, bool AOk = true)
 {
-    OnNextDialog([=](QDialog *ADialog) {
-        auto *details = qobject_cast<TfrmSignToolDetails *>(ADialog);
-        QVERIFY(details);
+    OnNextDialog<TfrmSignToolDetails>("the sign tool details", [=](TfrmSignToolDetails *details) {
         details->edtSignToolName->setText(AName);
         details->edtSignToolCmd->setText(ACommand);
         AOk ? details->accept() : details->reject();

@@ -2,16 +2,13 @@
 
 // Reading and setting the settings dialog's controls the way a user sees them.
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QTimer>
-
-#include <functional>
 
 #include "LookupCombo.h"
+#include "NextDialog.h"
 #include "Settings.h"
 
 // The control as shown: a check box "checked"/"unchecked", a number, a field's text,
@@ -53,15 +50,4 @@ inline void SetShown(TfrmSettings &AForm, const QString &AName, const QString &A
         combo->setCurrentIndex(index);
         Q_EMIT combo->activated(index);
     }
-}
-
-// Runs AAct on the settings dialog once it is showing modally.
-inline void WhenSettingsShown(std::function<void(TfrmSettings *)> AAct)
-{
-    QTimer::singleShot(0, qApp, [AAct] {
-        auto *form = qobject_cast<TfrmSettings *>(QApplication::activeModalWidget());
-        if (!form)
-            return;
-        AAct(form);
-    });
 }

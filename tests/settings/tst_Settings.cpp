@@ -296,11 +296,9 @@ void TestSettings::repeatedDirective()
 
     // The link explains why.
     QString shown;
-    QTimer::singleShot(0, qApp, [&shown] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->accept();
-        }
+    OnNextDialog<QMessageBox>("the box explaining the disabled settings", [&shown](QMessageBox *ABox) {
+        shown = ABox->text();
+        ABox->accept();
     });
     Q_EMIT f.Form.lblDisabled->linkActivated(QStringLiteral("#"));
     QVERIFY(shown.contains(QStringLiteral("不止一次出现")));
@@ -361,7 +359,7 @@ void TestSettings::openAtPage()
 {
     QStringList setup = Lines("AppName=Demo\n"), settings;
     int page = -1;
-    WhenSettingsShown([&page](TfrmSettings *AForm) {
+    OnNextDialog<TfrmSettings>("the settings dialog", [&page](TfrmSettings *AForm) {
         page = AForm->CurrentPage();
         SetShown(*AForm, QStringLiteral("DiskSpanning"), QStringLiteral("checked"));
         AForm->btnOK->click();
@@ -371,7 +369,7 @@ void TestSettings::openAtPage()
     QCOMPARE(setup, Lines("AppName=Demo\nDiskSpanning=true\n"));
 
     // An unknown page name leaves the first page; Cancel leaves the lists alone.
-    WhenSettingsShown([&page](TfrmSettings *AForm) {
+    OnNextDialog<TfrmSettings>("the settings dialog", [&page](TfrmSettings *AForm) {
         page = AForm->CurrentPage();
         SetShown(*AForm, QStringLiteral("AppName"), QStringLiteral("Other"));
         AForm->btnCancel->click();
@@ -386,7 +384,7 @@ void TestSettings::keys()
     QStringList setup, settings;
     QList<int> pages;
     QString spinValue;
-    WhenSettingsShown([&](TfrmSettings *AForm) {
+    OnNextDialog<TfrmSettings>("the settings dialog", [&](TfrmSettings *AForm) {
         // Page Down on a number field turns the page and leaves the number alone.
         QWidget *spin = AForm->Control(QStringLiteral("DiskClusterSize"));
         AForm->SelectTab(QStringLiteral("磁盘生成"));
@@ -423,11 +421,9 @@ void TestSettings::appIdAndPresets()
     // An ID already there is replaced only when the user says so.
     QStringList asked;
     const auto answer = [&asked](QMessageBox::StandardButton AButton) {
-        QTimer::singleShot(0, qApp, [&asked, AButton] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                asked << box->text();
-                box->button(AButton)->click();
-            }
+        OnNextDialog<QMessageBox>("the question about replacing the ID", [&asked, AButton](QMessageBox *ABox) {
+            asked << ABox->text();
+            ABox->button(AButton)->click();
         });
     };
     answer(QMessageBox::No);

@@ -44,7 +44,7 @@ void TestSettingsWindow::opensAtPages()
     const QString before = w.Main->SelectedScript()->Text();
     QList<int> pages;
     const auto cancelAndNote = [&pages] {
-        WhenSettingsShown([&pages](TfrmSettings *AForm) {
+        OnNextDialog<TfrmSettings>("the settings dialog", [&pages](TfrmSettings *AForm) {
             pages << AForm->CurrentPage();
             AForm->btnCancel->click();
         });
@@ -84,7 +84,7 @@ void TestSettingsWindow::corpusRoundTrip()
     QStringList given, returned;
     w.Main->SetSetupDialog([&](QWidget *AParent, QStringList &ASetup, QStringList &ASettings, const QString &APage) {
         given = ASetup + QStringList{QStringLiteral("--")} + ASettings;
-        WhenSettingsShown([](TfrmSettings *AForm) { AForm->btnOK->click(); });
+        OnNextDialog<TfrmSettings>("the settings dialog", [](TfrmSettings *AForm) { AForm->btnOK->click(); });
         const int result = ShowSetupSettings(AParent, ASetup, ASettings, APage);
         returned = ASetup + QStringList{QStringLiteral("--")} + ASettings;
         return result;
@@ -98,7 +98,7 @@ void TestSettingsWindow::okWritesBack()
 {
     TTestWindow w;
     w.Main->SynEditInno()->setText(QStringLiteral("[Setup]\r\nAppName=A\r\n\r\nAppVersion=1\r\n\r\n[Files]\r\nSource: x\r\n"));
-    WhenSettingsShown([](TfrmSettings *AForm) {
+    OnNextDialog<TfrmSettings>("the settings dialog", [](TfrmSettings *AForm) {
         SetShown(*AForm, QStringLiteral("LogFile"), QStringLiteral("build.log"));
         SetShown(*AForm, QStringLiteral("AppVersion"), QStringLiteral("2"));
         AForm->btnOK->click();
@@ -126,7 +126,7 @@ void TestSettingsWindow::uninstallIcon()
     const QString before = w.Main->SelectedScript()->Text();
     QString file, index;
     QStringList items;
-    WhenSettingsShown([&](TfrmSettings *AForm) {
+    OnNextDialog<TfrmSettings>("the settings dialog", [&](TfrmSettings *AForm) {
         file = Shown(*AForm, QStringLiteral("UninstallDisplayIcon"));
         index = Shown(*AForm, QStringLiteral("UninstallDisplayIcon"), 1);
         auto *combo = qobject_cast<QComboBox *>(AForm->Control(QStringLiteral("UninstallDisplayIcon"), 1));

@@ -67,9 +67,17 @@ public:
     // False with *AError when that cannot be done here.
     bool Start(QString *AError)
     {
+        if (!FDir.isValid()) {
+            *AError = QStringLiteral("no temporary folder for the test certificate: ") + FDir.errorString();
+            return false;
+        }
+        if (!QSslSocket::supportsSsl()) {
+            *AError = QStringLiteral("Qt has no TLS backend here");
+            return false;
+        }
         const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
         if (openssl.isEmpty()) {
-            *AError = QStringLiteral("the openssl command is needed to make the test certificate");
+            *AError = QStringLiteral("the openssl command (installed by scripts/setup.sh) is needed to make the test certificate");
             return false;
         }
         QProcess p;
@@ -85,8 +93,7 @@ public:
         }
         Certificate = QSslCertificate::fromPath(FDir.filePath(QStringLiteral("cert.pem"))).value(0);
         QFile keyFile(FDir.filePath(QStringLiteral("key.pem")));
-        keyFile.open(QIODevice::ReadOnly);
-        const QSslKey key(keyFile.readAll(), QSsl::Ec);
+        const QSslKey key(keyFile.open(QIODevice::ReadOnly) ? keyFile.readAll() : QByteArray(), QSsl::Ec);
         if (Certificate.isNull() || key.isNull()) {
             *AError = QStringLiteral("the test certificate could not be read");
             return false;

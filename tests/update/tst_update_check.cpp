@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "InnoPreferences.h"
+#include "NextDialog.h"
 #include "TestServers.h"
 #include "UpdateCheck.h"
 #include "UpdateTestKeys.h"
@@ -57,29 +58,22 @@ struct TRecordingHost
     }
 };
 
-// Acts on the download window once it shows: records a failure it reports and closes
-// it, or presses Cancel once data arrived when ACancel is set.
-class TDownloadWatcher : public QObject
+// Answers the download window, due once the question about unsaved changes is answered:
+// records a failure it reports and closes it, presses Cancel once data arrived when
+// ACancel is set, or leaves it to close itself after a whole download.
+void AnswerDownload(bool ACancel, QString *AFailure)
 {
-public:
-    QString Failure;
-    explicit TDownloadWatcher(bool ACancel)
-    {
-        auto *timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this, ACancel] {
-            auto *window = qobject_cast<TfrmDownload *>(QApplication::activeModalWidget());
-            if (!window)
-                return;
-            if (!window->ErrorText().isEmpty()) {
-                Failure = window->ErrorText();
-                window->CancelButton()->click();
-            } else if (ACancel && window->ProgressBar()->value() > 0) {
-                window->CancelButton()->click();
-            }
-        });
-        timer->start(10);
-    }
-};
+    OnNextDialog<TfrmDownload>("the download window", [ACancel, AFailure](TfrmDownload *AWindow) {
+        const QPointer<TfrmDownload> window(AWindow);
+        QTRY_VERIFY_WITH_TIMEOUT(!window || !window->isVisible() || !window->ErrorText().isEmpty()
+                                     || (ACancel && window->ProgressBar()->value() > 0),
+                                 CNextDialogTimeoutMs);
+        if (!window || !window->isVisible())
+            return;
+        *AFailure = window->ErrorText();
+        window->CancelButton()->click();
+    });
+}
 
 QByteArray VersionIni(int ABuild, const QString &AUrl, const QString &ASha, const QString &ASignature)
 {
@@ -126,9 +120,9 @@ private:
 
 void TestUpdateCheck::initTestCase()
 {
+    // Without its server nothing here tests anything: a failure, never a quiet skip.
     QString error;
-    if (!FServer.Start(&error))
-        QSKIP(qPrintable(error));
+    QVERIFY2(FServer.Start(&error), qPrintable(QStringLiteral("the local HTTPS server cannot start: ") + error));
     FInstaller.resize(300000);
     for (quint32 i = 0; i < quint32(FInstaller.size()); ++i)
         FInstaller[i] = char((i * 7919u) >> 3);
@@ -155,11 +149,17 @@ TUpdateCheck::TOutcome TestUpdateCheck::Check(TRecordingHost &AHost, const TInno
     options.PauseBeforeStartMs = 0;
     options.RunningBuild = 40;
     options.RunningVersion = QStringLiteral("1.0.0.0040");
-    TDownloadWatcher watcher(ACancel);
-    TUpdateCheck check(APreferences, AHost.Host(), options);
+    QString windowFailure;
+    TUpdateHost host = AHost.Host();
+    host.QuerySaveChanges = [&AHost, ACancel, &windowFailure] {
+        if (AHost.SaveAnswer)
+            AnswerDownload(ACancel, &windowFailure);
+        return AHost.SaveAnswer;
+    };
+    TUpdateCheck check(APreferences, host, options);
     const TOutcome outcome = check.Run();
     if (AWindowFailure)
-        *AWindowFailure = watcher.Failure;
+        *AWindowFailure = windowFailure;
     return outcome;
 }
 

@@ -197,8 +197,8 @@ void TestUpdateSignature::publicKeySettingRoundTrip()
 // refuses the same INI for other bytes.
 void TestUpdateSignature::signingScript()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
-        QSKIP("the signing script needs the openssl command");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty(),
+             "the signing script needs the openssl command (installed by scripts/setup.sh)");
     const QString script = QStringLiteral(SARVEL_SOURCE_DIR "/scripts/sign-release.sh");
     const QString key = FDir.filePath(QStringLiteral("publisher.pem"));
     const QString release = FDir.filePath(QStringLiteral("Sarvel-1.1.0.0041.deb"));

@@ -1,7 +1,7 @@
 #pragma once
 
 // The window as the list-page tests drive it: a script put into the script editor, a
-// page shown, commands triggered as the menu does, a section's entry lines read back.
+// page shown, commands triggered as the menu does, the script's text as written.
 
 #include "TestWindow.h"
 
@@ -36,13 +36,11 @@ struct TListPageWindow : TTestWindow
     }
 };
 
-// A section's non-blank lines, trimmed.
-inline QStringList SectionBody(TInnoScript *AScript, const QString &ASection)
+// A whole script as the document writes it: every line closed by CR LF.
+inline QString ScriptText(const QStringList &ALines)
 {
-    QStringList body;
-    AScript->SectionStrings(ASection, body);
-    body.removeIf([](const QString &ALine) { return ALine.trimmed().isEmpty(); });
-    for (QString &line : body)
-        line = line.trimmed();
-    return body;
+    QString text;
+    for (const QString &line : ALines)
+        text += line + QStringLiteral("\r\n");
+    return text;
 }

@@ -177,7 +177,7 @@ void TestEntryEditing::editingChangesOnlyTheEntryLine()
     w.Focus(list);
 
     bool shown = false;
-    OnNextDialog([&](QDialog *ADialog) {
+    OnNextDialog("the entry's editor", [&](QDialog *ADialog) {
         shown = true;
         typeInto(ADialog, field, typed);
         QTest::mouseClick(okButton(ADialog), Qt::LeftButton);
@@ -209,33 +209,33 @@ void TestEntryEditing::newEntriesThroughEveryPage_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("fields"); // object name, text, object name, text ...
     QTest::addColumn<QString>("header");
-    QTest::addColumn<QString>("expected");    // what the new line starts with
+    QTest::addColumn<QString>("expected");    // the new line as written
 
     QTest::newRow("files") << int(TPageId::Files)
                            << QStringList{"edtSource", "readme.txt", "edtDestDir", "{app}"} << "[Files]"
-                           << "Source: readme.txt; DestDir: {app}";
+                           << "Source: readme.txt; DestDir: {app};";
     // A new shortcut starts in {group}\.
     QTest::newRow("icons") << int(TPageId::Icons) << QStringList{"edtName", "App", "edtFilename", "{app}\\a.exe"}
-                           << "[Icons]" << "Name: {group}\\App; Filename: {app}\\a.exe";
+                           << "[Icons]" << "Name: {group}\\App; Filename: {app}\\a.exe;";
     QTest::newRow("ini") << int(TPageId::IniFiles)
                          << QStringList{"edtIniFile", "{app}\\a.ini", "edtSection", "S", "edtKey", "K"} << "[Ini]"
-                         << "filename: {app}\\a.ini; section: S; key: K";
+                         << "filename: {app}\\a.ini; section: S; key: K;";
     QTest::newRow("registry") << int(TPageId::Registry)
                               << QStringList{"edtRoot", "HKEY_CURRENT_USER", "edtSubkey", "Software\\Sarvel"}
-                              << "[Registry]" << "Root: HKCU; SubKey: Software\\Sarvel";
+                              << "[Registry]" << "Root: HKCU; SubKey: Software\\Sarvel;";
     QTest::newRow("run") << int(TPageId::InstallActions) << QStringList{"edtFilename", "{app}\\a.exe"} << "[Run]"
-                         << "Filename: {app}\\a.exe";
+                         << "Filename: {app}\\a.exe;";
     QTest::newRow("uninstall run") << int(TPageId::UninstallActions) << QStringList{"edtFilename", "{app}\\u.exe"}
-                                   << "[UninstallRun]" << "Filename: {app}\\u.exe";
+                                   << "[UninstallRun]" << "Filename: {app}\\u.exe;";
     QTest::newRow("types") << int(TPageId::Types) << QStringList{"edtName", "full", "edtDescription", "完整安装"}
-                           << "[Types]" << "Name: full; Description: 完整安装";
+                           << "[Types]" << "Name: full; Description: 完整安装;";
     QTest::newRow("components") << int(TPageId::Components) << QStringList{"edtName", "main", "edtDescription", "主程序"}
-                                << "[Components]" << "Name: main; Description: 主程序";
+                                << "[Components]" << "Name: main; Description: 主程序;";
     QTest::newRow("languages") << int(TPageId::Languages)
                                << QStringList{"edtLanguageName", "zh", "edtMessagesFile", "compiler:Default.isl"}
-                               << "[Languages]" << "Name: zh; MessagesFile: compiler:Default.isl";
+                               << "[Languages]" << "Name: zh; MessagesFile: compiler:Default.isl;";
     QTest::newRow("pre-compile") << int(TPageId::PreCompile) << QStringList{"edtFilename", "/usr/bin/true"}
-                                 << "[Sarvel_PreCompile]" << "Name: /usr/bin/true";
+                                 << "[Sarvel_PreCompile]" << "Name: /usr/bin/true;";
     QTest::newRow("custom messages") << int(TPageId::CustomMessages)
                                      << QStringList{"edtMessageID", "Hello", "edtCustomMessage", "你好"}
                                      << "[CustomMessages]" << "Hello=你好";
@@ -259,7 +259,7 @@ void TestEntryEditing::newEntriesThroughEveryPage()
     w.Focus(list);
 
     // Enter on an empty list makes a new entry in the page's first editor.
-    OnNextDialog([&](QDialog *ADialog) {
+    OnNextDialog("the page's editor for a new entry", [&](QDialog *ADialog) {
         for (int i = 0; i + 1 < fields.size(); i += 2)
             typeInto(ADialog, fields.at(i), fields.at(i + 1));
         QTest::mouseClick(okButton(ADialog), Qt::LeftButton);
@@ -269,10 +269,9 @@ void TestEntryEditing::newEntriesThroughEveryPage()
     // The script page shows the new line, one step for Ctrl+Z.
     w.Main->SelectPage(TPageId::Script);
     QCoreApplication::processEvents();
-    const QStringList lines = editor->text().split(QStringLiteral("\r\n"));
-    const int at = lines.indexOf(header);
-    QVERIFY2(at >= 0, qPrintable(editor->text() + QStringLiteral(" / document: ") + w.Main->SelectedScript()->Text()));
-    QVERIFY2(lines.value(at + 1).startsWith(expected), qPrintable(lines.value(at + 1)));
+    const QString after = before + QStringLiteral("\r\n") + header + QStringLiteral("\r\n") + expected + QStringLiteral("\r\n");
+    QCOMPARE(editor->text(), after);
+    QCOMPARE(w.Main->SelectedScript()->Text(), after);
 
     w.Focus(editor);
     QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
@@ -291,7 +290,7 @@ void TestEntryEditing::newFileSourceFollowsRelativeSetting()
     TEntryListView *list = w.Main->ListOfPage(TPageId::Files);
     w.Focus(list);
     // A full path typed by hand becomes relative to the script's folder on OK, names intact.
-    OnNextDialog([&](QDialog *ADialog) {
+    OnNextDialog("the file editor", [&](QDialog *ADialog) {
         typeInto(ADialog, QStringLiteral("edtSource"), data);
         typeInto(ADialog, QStringLiteral("edtDestDir"), QStringLiteral("{app}"));
         QTest::mouseClick(okButton(ADialog), Qt::LeftButton);
@@ -321,7 +320,7 @@ void TestEntryEditing::cancelledEditorsChangeNothing()
                 list->clearSelection();
             w.Focus(list);
             QString title;
-            OnNextDialog([&](QDialog *ADialog) {
+            OnNextDialog("the page's editor", [&](QDialog *ADialog) {
                 title = ADialog->windowTitle();
                 // The key goes to the dialog's own field with focus, whatever the window system
                 // has activated by now.
@@ -355,7 +354,7 @@ void TestEntryEditing::editRefusesMixedSelection()
     list->SetSelectedRows({1, 2});
     QString title;
     QString destDir = QStringLiteral("unset");
-    OnNextDialog([&](QDialog *ADialog) {
+    OnNextDialog("the files editor", [&](QDialog *ADialog) {
         title = ADialog->windowTitle();
         if (auto *combo = ADialog->findChild<TSvLookupCombo *>(QStringLiteral("edtDestDir")))
             destDir = combo->Text();

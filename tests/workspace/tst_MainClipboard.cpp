@@ -46,10 +46,12 @@ void TestMainClipboard::copiedEntriesPasteIntoAnotherScript()
                TPageId::Files);
     w.Trigger(TCommandId::actPaste);
     TInnoScript *script = w.Main->SelectedScript();
-    QCOMPARE(SectionBody(script, QStringLiteral("[files]")),
-             QStringList({"Source: z.txt; DestDir: {app}", "Source: a.txt; DestDir: {app};",
-                          "Source: \"b c.txt\"; DestDir: {app}\\doc; Flags: ignoreversion;"}));
-    QCOMPARE(SectionBody(script, QStringLiteral("[dirs]")), QStringList{"Name: {app}\\data;"});
+    // The files join their section as copied; the folder starts its own section at the
+    // end, whose last line loses its closing blank.
+    QCOMPARE(script->Text(), ScriptText({"[Setup]", "AppName=Other", "", "[Files]", "Source: z.txt; DestDir: {app}",
+                                         "Source: a.txt; DestDir: {app}; ",
+                                         "Source: \"b c.txt\"; DestDir: {app}\\doc; Flags: ignoreversion; ", "",
+                                         "[Dirs]", "Name: {app}\\data;"}));
     QCOMPARE(w.Main->ListOfPage(TPageId::Files)->model()->rowCount(), 4);
     QVERIFY(script->Changed());
 }
@@ -59,41 +61,36 @@ void TestMainClipboard::pasteTakesWhatThePageRecognises_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QByteArray>("mime");   // the clipboard's format; empty: plain text
     QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<QString>("section");
-    QTest::addColumn<QStringList>("expected");   // the section's lines afterwards
+    QTest::addColumn<QStringList>("added");   // the script's lines after those it had; none: unchanged
 
     const QString components = QStringLiteral("[Components]\r\nName: main; Description: Main\r\n");
     QTest::newRow("delete wins over run")
         << int(TPageId::InstallActions) << QByteArray() << "Type: files; Name: {app}\\x.log; Filename: y.exe"
-        << "[installdelete]" << QStringList{"Type: files; Name: {app}\\x.log; Filename: y.exe;"};
+        << QStringList{"", "[InstallDelete]", "Type: files; Name: {app}\\x.log; Filename: y.exe;"};
     QTest::newRow("header, comments and blanks of another program")
         << int(TPageId::Components) << QByteArray()
         << "[Components]\r\n; a comment\r\n\r\nName: help; Description: Help\n// not this\rName: docs; Description: Docs"
-        << "[components]"
-        << QStringList{"Name: main; Description: Main", "Name: help; Description: Help;",
-                       "Name: docs; Description: Docs;"};
+        << QStringList{"Name: help; Description: Help;", "Name: docs; Description: Docs;"};
     QTest::newRow("custom message unchanged")
         << int(TPageId::CustomMessages) << QByteArray() << "english.WelcomeLabel1=Hi"
-        << "[custommessages]" << QStringList{"english.WelcomeLabel1=Hi"};
+        << QStringList{"", "[CustomMessages]", "english.WelcomeLabel1=Hi"};
     QTest::newRow("lines of another section") << int(TPageId::Icons) << QByteArray()
                                               << "Source: a.txt; DestDir: {app}\r\nRoot: HKCU; Subkey: x"
-                                              << "[icons]" << QStringList{};
+                                              << QStringList{};
     QTest::newRow("a .reg file's text") << int(TPageId::Registry) << QByteArray()
                                         << "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\x]\r\n"
                                            "\"a\"=\"b\"\r\n"
-                                        << "[registry]" << QStringList{};
+                                        << QStringList{};
     QTest::newRow("binary only") << int(TPageId::Components) << QByteArray("application/octet-stream")
-                                 << QString::fromLatin1("Name: x\0\xff", 9) << "[components]"
-                                 << QStringList{"Name: main; Description: Main"};
+                                 << QString::fromLatin1("Name: x\0\xff", 9) << QStringList{};
     QTest::newRow("binary as text") << int(TPageId::Tasks) << QByteArray()
-                                    << QString::fromLatin1("\x01\x02\0\xfe\r\n\x7f", 7) << "[tasks]" << QStringList{};
+                                    << QString::fromLatin1("\x01\x02\0\xfe\r\n\x7f", 7) << QStringList{};
     // Megabytes of text none of which is an entry line.
     QTest::newRow("megabytes") << int(TPageId::Types) << QByteArray()
-                               << QString(QStringLiteral("lorem ipsum dolor ")).repeated(200000) << "[types]"
-                               << QStringList{};
+                               << QString(QStringLiteral("lorem ipsum dolor ")).repeated(200000) << QStringList{};
     QTest::newRow("script text on the script page's neighbour")
         << int(TPageId::Components) << QByteArray() << components + "[Setup]\r\nAppName=x\r\n"
-        << "[components]" << QStringList{"Name: main; Description: Main", "Name: main; Description: Main;"};
+        << QStringList{"Name: main; Description: Main;"};
 }
 
 void TestMainClipboard::pasteTakesWhatThePageRecognises()
@@ -101,15 +98,14 @@ void TestMainClipboard::pasteTakesWhatThePageRecognises()
     QFETCH(int, page);
     QFETCH(QByteArray, mime);
     QFETCH(QString, clipboard);
-    QFETCH(QString, section);
-    QFETCH(QStringList, expected);
+    QFETCH(QStringList, added);
 
+    const QStringList start = {"[Setup]", "AppName=Test", "", "[Components]", "Name: main; Description: Main"};
     TListPageWindow w;
-    w.ShowScript(QStringLiteral("[Setup]\r\nAppName=Test\r\n\r\n[Components]\r\nName: main; Description: Main\r\n"),
-               TPageId(page));
+    w.ShowScript(ScriptText(start), TPageId(page));
     TInnoScript *script = w.Main->SelectedScript();
     script->SetChanged(false);
-    const QString before = script->Text();
+    QCOMPARE(script->Text(), ScriptText(start));
     if (mime.isEmpty()) {
         QApplication::clipboard()->setText(clipboard);
     } else {
@@ -118,44 +114,42 @@ void TestMainClipboard::pasteTakesWhatThePageRecognises()
         QApplication::clipboard()->setMimeData(data);
     }
     QCoreApplication::processEvents();
-    w.Main->UpdateActionStates();
     QAction *paste = w.Main->Action(TCommandId::actPaste);
-    // Without text the command is off; triggered anyway it does nothing.
+    // Without text the command is off (the clipboard's change alone turns it off);
+    // triggered anyway it does nothing.
     QCOMPARE(paste->isEnabled(), mime.isEmpty());
     w.Main->PasteClipboard();
-    QCOMPARE(SectionBody(script, section), expected);
-    if (expected.isEmpty() || !mime.isEmpty()) {
-        QCOMPARE(script->Text(), before);
-        QVERIFY(!script->Changed());
-    }
+    QCOMPARE(script->Text(), ScriptText(start + added));
+    QCOMPARE(script->Changed(), !added.isEmpty());
 }
 
 void TestMainClipboard::cutThenPasteMovesToTheEndAndUndoesInOneStep()
 {
     TListPageWindow w;
-    w.ShowScript(QStringLiteral("[Types]\r\nName: full; Description: Full\r\nName: compact; Description: Compact\r\n"
-                              "Name: custom; Description: Custom\r\n\r\n[Tasks]\r\nName: x; Description: X\r\n"),
-               TPageId::Types);
+    const QString original = QStringLiteral("[Types]\r\nName: full; Description: Full\r\nName: compact; Description: Compact\r\n"
+                                            "Name: custom; Description: Custom\r\n\r\n[Tasks]\r\nName: x; Description: X\r\n");
+    w.ShowScript(original, TPageId::Types);
     TEntryListView *list = w.Main->ListOfPage(TPageId::Types);
     list->SetSelectedRows({0});
     w.Trigger(TCommandId::actCut);
     TInnoScript *script = w.Main->SelectedScript();
-    QCOMPARE(SectionBody(script, QStringLiteral("[types]")).size(), 2);
+    const QString tasks = QStringLiteral("\r\n[Tasks]\r\nName: x; Description: X\r\n");
+    QCOMPARE(script->Text(), QStringLiteral("[Types]\r\nName: compact; Description: Compact\r\n"
+                                            "Name: custom; Description: Custom\r\n") + tasks);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Name: full; Description: Full; \r\n"));
     w.Trigger(TCommandId::actPaste);
-    const QStringList moved = {"Name: compact; Description: Compact", "Name: custom; Description: Custom",
-                               "Name: full; Description: Full;"};
-    QCOMPARE(SectionBody(script, QStringLiteral("[types]")), moved);
+    const QString moved = QStringLiteral("[Types]\r\nName: compact; Description: Compact\r\nName: custom; Description: Custom\r\n"
+                                         "Name: full; Description: Full; \r\n") + tasks;
+    QCOMPARE(script->Text(), moved);
     QCOMPARE(list->model()->rowCount(), 3);
 
     // The script editor takes what the list page did as one step back.
     w.Main->SelectPage(TPageId::Script);
     QsciScintilla *editor = w.Main->SynEditInno();
-    QVERIFY(editor->text().contains(QStringLiteral("Name: custom; Description: Custom\r\nName: full")));
+    QCOMPARE(editor->text(), moved);
     editor->undo();
-    QCOMPARE(SectionBody(script, QStringLiteral("[types]")),
-             QStringList({"Name: full; Description: Full", "Name: compact; Description: Compact",
-                          "Name: custom; Description: Custom"}));
+    QCOMPARE(editor->text(), original);
+    QCOMPARE(script->Text(), original);
 }
 
 void TestMainClipboard::copiedEntriesPasteIntoTheEditorAsLines()
@@ -174,7 +168,7 @@ void TestMainClipboard::copiedEntriesPasteIntoTheEditorAsLines()
     code->setSelection(0, 0, 0, 7);
     w.Trigger(TCommandId::actCut);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Name: a"));
-    QVERIFY(code->text().startsWith(QStringLiteral("; Filename: A")));
+    QCOMPARE(code->text(), QStringLiteral("; Filename: A; \r\nName: b; Filename: B; \r\n"));
 }
 
 QTEST_MAIN(TestMainClipboard)

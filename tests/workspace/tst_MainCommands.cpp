@@ -214,14 +214,21 @@ void TestMainCommands::clipboardCommandsFollowPageAndClipboard()
     w.Main->SynEditInno()->setText(QStringLiteral("[Types]\r\nName: full; Description: Full\r\n"));
     w.Main->SelectPage(TPageId::Types);
     QCoreApplication::processEvents();
-    w.Main->ListOfPage(TPageId::Types)->clearSelection();
-    w.Main->UpdateActionStates();
-    QVERIFY(!cut->isEnabled());
-    QVERIFY(!copy->isEnabled());
-    w.Main->ListOfPage(TPageId::Types)->SetSelectedRows({0});
-    w.Main->UpdateActionStates();
+    // No update is asked for: the selection's own change must reach the commands.
+    TEntryListView *list = w.Main->ListOfPage(TPageId::Types);
+    list->SetSelectedRows({0});
+    QCoreApplication::processEvents();
     for (QAction *a : {cut, copy, paste})
         QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+    list->clearSelection();
+    QCoreApplication::processEvents();
+    QVERIFY(!cut->isEnabled());
+    QVERIFY(!copy->isEnabled());
+    QVERIFY(paste->isEnabled());
+    list->SetSelectedRows({0});
+    QCoreApplication::processEvents();
+    QVERIFY(cut->isEnabled());
+    QVERIFY(copy->isEnabled());
 }
 
 void TestMainCommands::pageMenusDoNotPileUp()
@@ -251,14 +258,17 @@ void TestMainCommands::pageMenusDoNotPileUp()
 void TestMainCommands::activatingAListWithoutSelection()
 {
     TWindow w;
-    w.Main->SynEditInno()->setText(QStringLiteral("[Types]\r\nName: full; Description: Full\r\n"));
+    w.Main->SynEditInno()->setText(QStringLiteral("[Types]\r\nName: full; Description: Full\r\n[CustomMessages]\r\nHi=there\r\n"));
     w.Main->SelectPage(TPageId::Types);
     QCoreApplication::processEvents();
     TEntryListView *list = w.Main->ListOfPage(TPageId::Types);
     QCOMPARE(list->Model()->rowCount(), 1);
+    list->SetSelectedRows({0});
     list->clearSelection();
     w.Focus(list);
-    QVERIFY(!w.Main->Action(TCommandId::actEditType)->isEnabled() || !list->HasSelection());
+    QVERIFY(!list->HasSelection());
+    // Without a row the edit command makes a new entry, so it stays enabled.
+    QVERIFY(w.Main->Action(TCommandId::actEditType)->isEnabled());
     // Enter on no row opens the editor on a new entry, on a selected row on that entry.
     QStringList names;
     const auto cancelEditor = [&names](QDialog *ADialog) {
@@ -266,14 +276,26 @@ void TestMainCommands::activatingAListWithoutSelection()
             names << edit->text();
         ADialog->reject();
     };
-    OnNextDialog(cancelEditor);
+    OnNextDialog("the type editor for a new entry", cancelEditor);
     QTest::keyClick(list, Qt::Key_Return);
     list->RestoreItemIndex(0);
-    OnNextDialog(cancelEditor);
+    OnNextDialog("the type editor on the selected entry", cancelEditor);
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(names, (QStringList{QString(), QStringLiteral("full")}));
     QVERIFY(w.Main->Action(TCommandId::actEditType)->isEnabled());
     QCOMPARE(list->Model()->rowCount(), 1);
+
+    // A message is only edited on its row: there the command follows the selection by itself.
+    w.Main->SelectPage(TPageId::CustomMessages);
+    QCoreApplication::processEvents();
+    TEntryListView *messages = w.Main->ListOfPage(TPageId::CustomMessages);
+    QAction *editMessage = w.Main->Action(TCommandId::actEditCustomMessage);
+    messages->SetSelectedRows({0});
+    QCoreApplication::processEvents();
+    QVERIFY(editMessage->isEnabled());
+    messages->clearSelection();
+    QCoreApplication::processEvents();
+    QVERIFY(!editMessage->isEnabled());
 }
 
 void TestMainCommands::silentCommandsSayWhy()
@@ -526,7 +548,7 @@ void TestMainCommands::externalChangeWaitsForTheDialog()
     QCoreApplication::processEvents();
     QStringList asked;
     QDialog dialog(w.Main.get());
-    QTimer::singleShot(0, &dialog, [&] {
+    OnNextDialog("the open dialog", [&](QDialog *) {
         // Another program changes the script while an editor is open; the user comes back.
         writeFile(file, "[Types]\r\nName: two\r\n");
         QFile f(file);

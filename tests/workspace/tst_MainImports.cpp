@@ -4,6 +4,7 @@
 #include "ListPageWindow.h"
 
 #include "EntryListView.h"
+#include "ExpertMsgBox.h"
 #include "InnoSectionEntries.h"
 #include "TestData.h"
 
@@ -148,7 +149,7 @@ void TestMainImports::folderDropOnFilesList()
     w.ShowScript(original, TPageId::Files);
     QVERIFY(WriteFile(FDir.filePath(QStringLiteral("loose.dat"))));
     QString caption;
-    OnNextDialog([&](QDialog *ADialog) {
+    OnNextDialog("the folder options", [&](QDialog *ADialog) {
         caption = ADialog->windowTitle();
         for (const char *name : {"cbAddDirs", "cbAddSubDirs", "cbAddFiles"})
             QVERIFY(ADialog->findChild<QCheckBox *>(QLatin1String(name))->isChecked());
@@ -174,11 +175,23 @@ void TestMainImports::folderDropOnFilesList()
     QCOMPARE(gotDirs, dirs);
     QCOMPARE(gotFiles, files);
     QCOMPARE(list->model()->rowCount(), int(dirs.size() + files.size()));
+    // As written: each entry was the script's last line when added, so none keeps a
+    // closing blank.
+    QStringList written = {"[Setup]", "AppName=Drop", "", "[Dirs]"};
+    for (const QString &dir : dirs)
+        written << "Name: " + dir + ";";
+    written << "" << "[Files]";
+    for (QString file : files) {
+        file.replace(QStringLiteral("<app>"), FApp).replace(QStringLiteral("<tmp>"), FDir.path());
+        written << "Source: " + file.section(u'|', 0, 0) + "; DestDir: " + file.section(u'|', 1) + ";";
+    }
+    QCOMPARE(script->Text(), ScriptText(written));
 
     // The whole drop is one step back in the script editor.
     w.Main->SelectPage(TPageId::Script);
     w.Main->SynEditInno()->undo();
-    QCOMPARE(w.Main->SynEditInno()->text().trimmed(), original.trimmed());
+    QCOMPARE(w.Main->SynEditInno()->text(), original);
+    QCOMPARE(script->Text(), original);
 }
 
 void TestMainImports::cancelledWalkAddsNothing()
@@ -188,12 +201,12 @@ void TestMainImports::cancelledWalkAddsNothing()
     w.Main->SelectedScript()->SetChanged(false);
     const QString before = w.Main->SelectedScript()->Text();
     // Cancelling the options dialog, then cancelling the walk's progress.
-    OnNextDialog([](QDialog *ADialog) { ADialog->reject(); });
+    OnNextDialog("the folder options", [](QDialog *ADialog) { ADialog->reject(); });
     QVERIFY(DropFiles(w.Main->ListOfPage(TPageId::Files)->viewport(), {FApp}));
     QCOMPARE(w.Main->SelectedScript()->Text(), before);
 
     // The progress is cancelled as soon as the walk shows it.
-    OnNextDialog([&w](QDialog *ADialog) {
+    OnNextDialog("the folder options", [&w](QDialog *ADialog) {
         QTimer::singleShot(0, [&w] {
             auto *progress = w.Main->findChild<QProgressDialog *>(QStringLiteral("dlgImportProgress"));
             QVERIFY(progress);
@@ -210,18 +223,28 @@ void TestMainImports::regDrops_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("onEditor");
-    QTest::addColumn<QStringList>("values");   // Root|SubKey|Name|Type|Data
+    QTest::addColumn<QStringList>("values");    // Root|SubKey|Name|Type|Data
+    QTest::addColumn<QStringList>("written");   // the [Registry] lines
 
     const QStringList unicode = {
         "HKCU|Software\\Sarvel Test|名称|string|中文值", "HKCU|Software\\Sarvel Test|Size|dword|$00000010",
         "HKCU|Software\\Sarvel Test|Expand|expandsz|%TEMP%\\a", "HKLM|SOFTWARE\\Sarvel||string|默认"};
+    const QStringList unicodeLines = {
+        "Root: HKCU; SubKey: \"Software\\Sarvel Test\"; ValueName: 名称; ValueData: 中文值; ValueType: string;",
+        "Root: HKCU; SubKey: \"Software\\Sarvel Test\"; ValueName: Size; ValueData: $00000010; ValueType: dword;",
+        "Root: HKCU; SubKey: \"Software\\Sarvel Test\"; ValueName: Expand; ValueData: %TEMP%\\a; ValueType: expandsz;",
+        "Root: HKLM; SubKey: SOFTWARE\\Sarvel; ValueData: 默认; ValueType: string;"};
     const QStringList ansi = {"HKCU|Software\\Sarvel Test|名称|string|中文值",
                               "HKCU|Software\\Sarvel Test|Path|string|C:\\Tools",
                               "HKCU|Software\\Sarvel Test|Bin|binary|01 02 ff"};
-    QTest::newRow("utf-16 on the list") << "unicode-export.reg" << false << unicode;
-    QTest::newRow("utf-16 on the editor") << "unicode-export.reg" << true << unicode;
-    QTest::newRow("regedit4 ansi on the list") << "ansi-regedit4.reg" << false << ansi;
-    QTest::newRow("regedit4 ansi on the editor") << "ansi-regedit4.reg" << true << ansi;
+    const QStringList ansiLines = {
+        "Root: HKCU; SubKey: \"Software\\Sarvel Test\"; ValueName: 名称; ValueData: 中文值; ValueType: string;",
+        "Root: HKCU; SubKey: \"Software\\Sarvel Test\"; ValueName: Path; ValueData: C:\\Tools; ValueType: string;",
+        "Root: HKCU; SubKey: \"Software\\Sarvel Test\"; ValueName: Bin; ValueData: \"01 02 ff\"; ValueType: binary;"};
+    QTest::newRow("utf-16 on the list") << "unicode-export.reg" << false << unicode << unicodeLines;
+    QTest::newRow("utf-16 on the editor") << "unicode-export.reg" << true << unicode << unicodeLines;
+    QTest::newRow("regedit4 ansi on the list") << "ansi-regedit4.reg" << false << ansi << ansiLines;
+    QTest::newRow("regedit4 ansi on the editor") << "ansi-regedit4.reg" << true << ansi << ansiLines;
 }
 
 void TestMainImports::regDrops()
@@ -229,6 +252,7 @@ void TestMainImports::regDrops()
     QFETCH(QString, file);
     QFETCH(bool, onEditor);
     QFETCH(QStringList, values);
+    QFETCH(QStringList, written);
 
     TListPageWindow w;
     const QString original = QStringLiteral("[Setup]\r\nAppName=Reg\r\n");
@@ -238,7 +262,7 @@ void TestMainImports::regDrops()
     // still take the drop as text of its own).
     const bool taken = DropFiles(target, {FDir.filePath(QStringLiteral("loose.dat"))});
     QVERIFY(onEditor || !taken);
-    QCOMPARE(w.Main->SelectedScript()->Text().trimmed(), original.trimmed());
+    QCOMPARE(w.Main->SelectedScript()->Text(), original);
 
     // A copy under an upper-case extension: the extension is compared ignoring case.
     const QString copy = FDir.filePath(QStringLiteral("Export ") + QFileInfo(file).baseName() + QStringLiteral(".REG"));
@@ -251,12 +275,15 @@ void TestMainImports::regDrops()
     QCOMPARE(got, values);
     QVERIFY(w.Prompts->Warnings.isEmpty());
     QVERIFY(w.Prompts->Errors.isEmpty());
+    const QString imported = original + ScriptText(QStringList{"", "[Registry]"} + written);
+    QCOMPARE(w.Main->SelectedScript()->Text(), imported);
 
     w.Main->SelectPage(TPageId::Script);
     QsciScintilla *editor = w.Main->SynEditInno();
-    QVERIFY(editor->text().contains(QStringLiteral("[Registry]")));
+    QCOMPARE(editor->text(), imported);
     editor->undo();
-    QCOMPARE(editor->text().trimmed(), original.trimmed());
+    QCOMPARE(editor->text(), original);
+    QCOMPARE(w.Main->SelectedScript()->Text(), original);
 }
 
 void TestMainImports::malformedRegSaysWhatItSkipped()
@@ -287,9 +314,7 @@ void TestMainImports::insertFilesAndIni()
 {
     TListPageWindow w;
     w.ShowScript(QStringLiteral("[Setup]\r\nAppName=Ins\r\n"), TPageId::Files);
-    OnNextDialog([this](QDialog *ADialog) {
-        auto *dialog = qobject_cast<QFileDialog *>(ADialog);
-        QVERIFY(dialog);
+    OnNextDialog<QFileDialog>("the file choice", [this](QFileDialog *dialog) {
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
         QCOMPARE(dialog->nameFilters().first(), QStringLiteral("Inno Setup 脚本 (*.iss)"));
         dialog->setDirectory(FApp);
@@ -298,9 +323,10 @@ void TestMainImports::insertFilesAndIni()
         QMetaObject::invokeMethod(dialog, "accept");
     });
     w.Trigger(TCommandId::actInsertFiles);
-    QCOMPARE(SectionBody(w.Main->SelectedScript(), QStringLiteral("[files]")).size(), 2);
-    for (const QString &line : SectionBody(w.Main->SelectedScript(), QStringLiteral("[files]")))
-        QVERIFY2(line.contains(FApp) && line.contains(QStringLiteral("DestDir: {app}")), qPrintable(line));
+    // In the order chosen.
+    QStringList written = {"[Setup]", "AppName=Ins", "", "[Files]", "Source: " + FApp + "/c.ini; DestDir: {app};",
+                           "Source: " + FApp + "/a.txt; DestDir: {app};"};
+    QCOMPARE(w.Main->SelectedScript()->Text(), ScriptText(written));
 
     const QString ini = FDir.filePath(QStringLiteral("app.ini"));
     QVERIFY(WriteFile(ini, "[Main]\r\nColor=red\r\nSize=3\r\n"));
@@ -308,11 +334,15 @@ void TestMainImports::insertFilesAndIni()
     w.Prompts->OpenNames << ini;
     w.Trigger(TCommandId::actImportIni);
     QCOMPARE(w.Main->ListOfPage(TPageId::IniFiles)->model()->rowCount(), 2);
+    written << "" << "[Ini]" << "Filename: " + ini + "; Section: Main; Key: Color; String: red;"
+            << "Filename: " + ini + "; Section: Main; Key: Size; String: 3;";
+    QCOMPARE(w.Main->SelectedScript()->Text(), ScriptText(written));
     // An unreadable choice is said, and nothing is added.
     w.Prompts->OpenNames << FDir.filePath(QStringLiteral("none.ini"));
     w.Trigger(TCommandId::actImportIni);
     QCOMPARE(w.Prompts->Errors.size(), 1);
     QCOMPARE(w.Main->ListOfPage(TPageId::IniFiles)->model()->rowCount(), 2);
+    QCOMPARE(w.Main->SelectedScript()->Text(), ScriptText(written));
 }
 
 void TestMainImports::shortcuts()
@@ -322,30 +352,30 @@ void TestMainImports::shortcuts()
     w.Trigger(TCommandId::actCreateUninstallIcon);
     QCOMPARE(w.Prompts->Warnings,
              QStringList{QStringLiteral("未能创建卸载图标...\r\n\r\n请在“Setup”脚本区段中指定“AppName”值。")});
-    QVERIFY(!w.Main->SelectedScript()->HasSection(QStringLiteral("[Icons]")));
+    QCOMPARE(w.Main->SelectedScript()->Text(), QStringLiteral("[Setup]\r\nAppVersion=1\r\n"));
 
     w.ShowScript(QStringLiteral("[Setup]\r\nAppName=My Tool\r\n"), TPageId::Icons);
     w.Trigger(TCommandId::actCreateUninstallIcon);
     QCOMPARE(w.Prompts->Infos, QStringList{QStringLiteral("卸载图标已被成功创建。")});
-    QCOMPARE(SectionBody(w.Main->SelectedScript(), QStringLiteral("[icons]")),
-             QStringList{"Name: \"{group}\\{cm:UninstallProgram, My Tool}\"; Filename: {uninstallexe};"});
+    QStringList written = {"[Setup]", "AppName=My Tool", "", "[Icons]",
+                           "Name: \"{group}\\{cm:UninstallProgram, My Tool}\"; Filename: {uninstallexe};"};
+    QCOMPARE(w.Main->SelectedScript()->Text(), ScriptText(written));
     QCOMPARE(w.Main->ListOfPage(TPageId::Icons)->model()->rowCount(), 1);
 
     // Cancel changes nothing; OK with the defaults adds the INI entry and its removal.
     const QString before = w.Main->SelectedScript()->Text();
-    OnNextDialog([](QDialog *ADialog) { ADialog->reject(); });
+    OnNextDialog("the internet shortcut dialog", [](QDialog *ADialog) { ADialog->reject(); });
     w.Trigger(TCommandId::actCreateInternetShortcut);
     QCOMPARE(w.Main->SelectedScript()->Text(), before);
-    OnNextDialog([](QDialog *ADialog) {
+    OnNextDialog("the internet shortcut dialog", [](QDialog *ADialog) {
         QCOMPARE(ADialog->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), QStringLiteral("{app}\\Sarvel.url"));
         ADialog->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("https://example.org/"));
         ADialog->accept();
     });
     w.Trigger(TCommandId::actCreateInternetShortcut);
-    QCOMPARE(SectionBody(w.Main->SelectedScript(), QStringLiteral("[ini]")),
-             QStringList{"Filename: {app}\\Sarvel.url; Section: InternetShortcut; Key: URL; String: https://example.org/;"});
-    QCOMPARE(SectionBody(w.Main->SelectedScript(), QStringLiteral("[uninstalldelete]")),
-             QStringList{"Type: files; Name: {app}\\Sarvel.url;"});
+    written << "" << "[Ini]" << "Filename: {app}\\Sarvel.url; Section: InternetShortcut; Key: URL; String: https://example.org/;"
+            << "" << "[UninstallDelete]" << "Type: files; Name: {app}\\Sarvel.url;";
+    QCOMPARE(w.Main->SelectedScript()->Text(), ScriptText(written));
 }
 
 void TestMainImports::legacySettingsOnOpen()
@@ -355,10 +385,12 @@ void TestMainImports::legacySettingsOnOpen()
     TListPageWindow w({old});
     QCOMPARE(w.Prompts->Infos,
              QStringList{QStringLiteral("Imported [_Sarvel] settings into the [Sarvel_Settings] script section")});
-    QCOMPARE(SectionBody(w.Main->SelectedScript(), QStringLiteral("[sarvel_settings]")),
-             QStringList({"LogFile=build.log", "LogFileOverwrite=true"}));
+    // The old section stays; the new one closes with an empty line, as settings sections do.
+    const QString imported = ScriptText({"[Setup]", "AppName=Old", "", "[_Sarvel]", "LogFile=build.log", "LogFileAppend=0", "",
+                                         "[Sarvel_Settings]", "LogFile=build.log", "LogFileOverwrite=true", ""});
+    QCOMPARE(w.Main->SelectedScript()->Text(), imported);
     QVERIFY(w.Main->SelectedScript()->Changed());
-    QVERIFY(w.Main->SynEditInno()->text().contains(QStringLiteral("LogFileOverwrite=true")));
+    QCOMPARE(w.Main->SynEditInno()->text(), imported);
 
     // Already imported once: nothing more.
     const QString both = FDir.filePath(QStringLiteral("both.iss"));
@@ -384,12 +416,14 @@ void TestMainImports::relativePathsSettingFollowsTheDocument()
     QVERIFY(!relative->isChecked());
     relative->trigger();
     QVERIFY(relative->isChecked());
-    QCOMPARE(SectionBody(w.Main->SelectedScript(), QStringLiteral("[sarvel_settings]")),
-             QStringList{"UseRelativePaths=true"});
-    QVERIFY(w.Main->SynEditInno()->text().contains(QStringLiteral("UseRelativePaths=true")));
+    const auto written = [](const char *AValue) {
+        return ScriptText({"[Setup]", "AppName=Rel", "", "[Sarvel_Settings]",
+                           QStringLiteral("UseRelativePaths=") + QLatin1String(AValue), ""});
+    };
+    QCOMPARE(w.Main->SelectedScript()->Text(), written("true"));
+    QCOMPARE(w.Main->SynEditInno()->text(), written("true"));
     relative->trigger();
-    QCOMPARE(SectionBody(w.Main->SelectedScript(), QStringLiteral("[sarvel_settings]")),
-             QStringList{"UseRelativePaths=false"});
+    QCOMPARE(w.Main->SelectedScript()->Text(), written("false"));
     QVERIFY(!relative->isChecked());
     // Typed into the script, the value shows in the command.
     QsciScintilla *editor = w.Main->SynEditInno();
@@ -424,12 +458,17 @@ void TestMainImports::convertSources()
     QVERIFY2(QDir::isRelativePath(relative), qPrintable(relative));
     QCOMPARE(QFileInfo(QDir(folder).filePath(QString(relative).replace(u'\\', u'/'))).canonicalFilePath(),
              QFileInfo(absolute).canonicalFilePath());
-    QCOMPARE(SectionBody(w.Main->SelectedScript(), QStringLiteral("[dirs]")), QStringList{"Name: {app}\\x"});
+    // Only the file's line is rewritten; the path keeps the separators it had.
+    const auto written = [](const QString &ASource) {
+        return ScriptText({"[Files]", "Source: " + ASource + "; DestDir: {app}; ", "[Dirs]", "Name: {app}\\x"});
+    };
+    QCOMPARE(w.Main->SelectedScript()->Text(), written(QStringLiteral("bin/tool.exe")));
 
     w.Prompts->Answers << QMessageBox::Yes;
     list->selectAll();
     w.Trigger(TCommandId::actConvertToAbsolute);
     QCOMPARE(source(), absolute);
+    QCOMPARE(w.Main->SelectedScript()->Text(), written(absolute));
 }
 
 void TestMainImports::verifyFiles()
@@ -476,8 +515,8 @@ void TestMainImports::msgBoxExpertTypesIndented()
     QsciScintilla *code = w.Main->SynEditPascal();
     QCOMPARE(code->text(1), QStringLiteral("    \r\n"));
     code->setCursorPosition(1, 4);
-    OnNextDialog([](QDialog *ADialog) {
-        ADialog->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->setPlainText(QStringLiteral("Hello"));
+    OnNextDialog<TfrmExpertMsgBox>("the MsgBox expert", [](TfrmExpertMsgBox *ADialog) {
+        ADialog->Memo1()->setPlainText(QStringLiteral("Hello"));
         ADialog->findChild<QListWidget *>(QStringLiteral("lbEmbed"))->setCurrentRow(1);
         ADialog->findChild<QCheckBox *>(QStringLiteral("cbResultOk"))->click();
         ADialog->grab().save(ScreenshotPath(QStringLiteral("msgbox-expert.png")));
@@ -488,15 +527,19 @@ void TestMainImports::msgBoxExpertTypesIndented()
     QTimer::singleShot(100, [&answered] { answered = true; });
     w.Trigger(TCommandId::actMsgBox);
     QVERIFY(answered);
-    const QStringList lines = code->text().split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.mid(1, 4), QStringList({"    if MsgBox('Hello'+#13#10, mbError, MB_OK) = IDOK then ", "    begin",
-                                           "      ", "      end; "}));
+    const QString typed = QStringLiteral("    if MsgBox('Hello'+#13#10, mbError, MB_OK) = IDOK then \r\n    begin\r\n"
+                                         "      \r\n      end; \r\n");
+    QCOMPARE(code->text(), QStringLiteral("begin\r\n") + typed + QStringLiteral("end;"));
     int line = 0, column = 0;
     code->getCursorPosition(&line, &column);
     QCOMPARE(line, 3);
     QCOMPARE(column, 6);
-    // Typed like the user types: the [Code] section has it and the script is changed.
+    // Typed like the user types: the script is changed, and the [Code] section has it once
+    // the code page is left (with the empty line that closes a section).
     QVERIFY(w.Main->SelectedScript()->Changed());
+    w.Main->SelectPage(TPageId::Script);
+    QCOMPARE(w.Main->SelectedScript()->Text(),
+             QStringLiteral("[Setup]\r\nAppName=E\r\n\r\n[Code]\r\nbegin\r\n") + typed + QStringLiteral("end;\r\n\r\n"));
 }
 
 void TestMainImports::typeTextSelectsThePlaceholder()

@@ -26,9 +26,7 @@ namespace {
 // Answers the preferences dialog: checks its page, runs AEdit on it, then OK or Cancel.
 void AnswerPreferences(int AExpectedPage, std::function<void(TfrmPreferences *)> AEdit, bool AOk)
 {
-    OnNextDialog([=](QDialog *ADialog) {
-        auto *dialog = qobject_cast<TfrmPreferences *>(ADialog);
-        QVERIFY(dialog);
+    OnNextDialog<TfrmPreferences>("the preferences dialog", [=](TfrmPreferences *dialog) {
         QCOMPARE(dialog->CurrentPage(), AExpectedPage);
         if (AEdit)
             AEdit(dialog);
@@ -158,9 +156,7 @@ private Q_SLOTS:
         QCOMPARE(w.Main->SelectedScript()->EncodingName(), QStringLiteral("Shift_JIS"));
 
         w.Prompts->Answers = {QMessageBox::No};
-        OnNextDialog([](QDialog *ADialog) {
-            auto *input = qobject_cast<QInputDialog *>(ADialog);
-            QVERIFY(input);
+        OnNextDialog<QInputDialog>("the encoding choice", [](QInputDialog *input) {
             QCOMPARE(input->textValue(), QStringLiteral("Shift_JIS"));
             QVERIFY(input->comboBoxItems().contains(QStringLiteral("GBK")));
             input->setTextValue(QStringLiteral("GBK"));

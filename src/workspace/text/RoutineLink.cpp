@@ -10,10 +10,11 @@
 TRoutineLinkController::TRoutineLinkController(QsciScintilla *AEditor, std::function<QStringList()> ANavigatorTexts)
     : QObject(AEditor)
     , FEditor(AEditor)
+    , FViewport(AEditor->viewport())
     , FNavigatorTexts(std::move(ANavigatorTexts))
 {
-    FEditor->viewport()->setMouseTracking(true);
-    FEditor->viewport()->installEventFilter(this);
+    FViewport->setMouseTracking(true);
+    FViewport->installEventFilter(this);
 }
 
 void TRoutineLinkController::MouseMoved(const QPoint &APos, Qt::KeyboardModifiers AModifiers)
@@ -52,7 +53,9 @@ bool TRoutineLinkController::LeftButtonReleased()
 
 bool TRoutineLinkController::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    if (AWatched == FEditor->viewport()) {
+    // The viewport kept from the start: while the editor is being destroyed its
+    // viewport still sends events, and the editor can no longer be asked for it.
+    if (AWatched == FViewport) {
         if (AEvent->type() == QEvent::MouseMove) {
             auto *me = static_cast<QMouseEvent *>(AEvent);
             MouseMoved(me->position().toPoint(), me->modifiers());

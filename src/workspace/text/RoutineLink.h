@@ -12,6 +12,7 @@
 #include <functional>
 
 class QsciScintilla;
+class QWidget;
 
 class TRoutineLinkController : public QObject
 {
@@ -37,6 +38,7 @@ protected:
 
 private:
     QsciScintilla *FEditor;
+    QWidget *FViewport;
     std::function<QStringList()> FNavigatorTexts;
     QString FCodeLink;
 };
