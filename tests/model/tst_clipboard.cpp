@@ -3,6 +3,7 @@
 #include "EntryClipboard.h"
 #include "InnoScript.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void pasteNothingRecognisedLeavesDocument_data();
     void pasteNothingRecognisedLeavesDocument();
     void pasteNotifiesOnce();
+    void pastedControlCharactersAreDropped_data();
+    void pastedControlCharactersAreDropped();
     void copyThenPasteIntoAnotherScript();
     void cutThenPasteMovesToEnd();
     void tags();
@@ -131,6 +134,42 @@ void TestClipboard::paste()
     doc.PasteFromClipboard(tag, clipboard);
     QCOMPARE(doc.Script().ToStringList().join(QStringLiteral("\r\n")), expected);
     QVERIFY(doc.Changed());
+}
+
+// Text from other programs may carry a NUL or other control characters: they are
+// dropped, so the saved script opens again.
+void TestClipboard::pastedControlCharactersAreDropped_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("expected");
+    const QChar nul(0);
+    QTest::newRow("NUL inside a value") << "[files]" << QStringLiteral("Source: a") + nul + QStringLiteral(".txt; DestDir: {app}")
+                                        << "[Files]\r\nSource: a.txt; DestDir: {app}; ";
+    QTest::newRow("NUL at the end of the line") << "[registry]" << QStringLiteral("Root: HKCU; Subkey: S") + nul + nul
+                                                << "[Registry]\r\nRoot: HKCU; Subkey: S; ";
+    QTest::newRow("other control characters, tab kept") << "[icons]" << "Name: a\x01" "b\x1F; Filename: c\td"
+                                                        << "[Icons]\r\nName: ab; Filename: c\td; ";
+    QTest::newRow("message text") << "[messages]" << QStringLiteral("BeveledLabel=x") + nul + QStringLiteral("y")
+                                  << "[Messages]\r\nBeveledLabel=xy";
+}
+
+void TestClipboard::pastedControlCharactersAreDropped()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    TInnoScript doc;
+    doc.PasteFromClipboard(tag, clipboard);
+    QCOMPARE(doc.Script().ToStringList().join(QStringLiteral("\r\n")), expected);
+    const QString path = dir.filePath(QStringLiteral("pasted.iss"));
+    QVERIFY(doc.SaveToFile(path));
+    TInnoScript reopened;
+    QString error;
+    QVERIFY2(reopened.LoadFromFile(path, &error), qPrintable(error));
+    QCOMPARE(reopened.Text(), doc.Text());
 }
 
 void TestClipboard::pasteNothingRecognisedLeavesDocument_data()
