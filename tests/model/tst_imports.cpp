@@ -67,6 +67,8 @@ private Q_SLOTS:
     void folderLinkedBackIsWalkedOnce();
     void dropFiles();
     void cancelledPlanAddsNothing();
+    void namesWithLineBreaksAreRefused_data();
+    void namesWithLineBreaksAreRefused();
 
     void regRoot_data();
     void regRoot();
@@ -85,6 +87,8 @@ private Q_SLOTS:
     void uninstallIcon();
     void internetShortcut();
     void convertSources();
+    void convertLeavesNonLocalSources_data();
+    void convertLeavesNonLocalSources();
     void relativePathsSetting();
     void verifyFiles();
 
@@ -234,6 +238,77 @@ void TestImports::dropFiles()
     AddMultipleFiles(inserted, {QStringLiteral("/x/My File.iss"), QStringLiteral("/y/b.txt")});
     QCOMPARE(sectionEntries(inserted, QStringLiteral("[Files]")),
              QStringList({"Source: \"/x/My File.iss\"; DestDir: {app};", "Source: /y/b.txt; DestDir: {app};"}));
+}
+
+// A file or folder name with a line break would write a second script line (one
+// the preprocessor might run); such names are refused and reported, the rest added.
+void TestImports::namesWithLineBreaksAreRefused_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("files");     // made below the temporary folder
+    QTest::addColumn<QString>("dropped");       // relative to it
+    QTest::addColumn<QStringList>("added");     // [Files] sources, relative
+    QTest::addColumn<QStringList>("refused");   // relative
+    const QString injected = QStringLiteral("a\n#!Exec('rm')");
+    QTest::newRow("dropped file") << "drop" << QStringList{injected, "ok.txt"} << injected << QStringList()
+                                  << QStringList{injected};
+    QTest::newRow("file in a dropped folder")
+        << "drop" << QStringList{"tree/ok.txt", "tree/b\rc.txt"} << "tree" << QStringList{"tree/ok.txt"}
+        << QStringList{"tree/b\rc.txt"};
+    QTest::newRow("folder in a dropped folder, refused once")
+        << "drop" << QStringList{"tree/ok.txt", "tree/sub\ndir/x.txt", "tree/sub\ndir/deeper/y.txt"} << "tree"
+        << QStringList{"tree/ok.txt"} << QStringList{"tree/sub\ndir/"};
+    QTest::newRow("inserted file") << "insert" << QStringList{injected, "ok.txt"} << injected << QStringList()
+                                   << QStringList{injected};
+    QTest::newRow("imported INI file") << "ini" << QStringList{"x\n.ini"} << "x\n.ini" << QStringList()
+                                       << QStringList{"x\n.ini"};
+}
+
+void TestImports::namesWithLineBreaksAreRefused()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, files);
+    QFETCH(QString, dropped);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, refused);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.path() + u'/';
+    for (const QString &f : std::as_const(files))
+        QVERIFY(writeFile(root + f, "[Main]\r\nA=1\r\n"));
+    TInnoScript script;
+    QStringList refusedPaths;
+    if (how == u"drop") {
+        TAddDirectoryPlan plan;
+        QVERIFY(PlanDropFiles(script, {root + dropped}, [](const QString &, TAddDirectoryOptions &) { return true; },
+                              plan));
+        AddPlan(script, plan);
+        refusedPaths = plan.Refused;
+    } else if (how == u"insert") {
+        refusedPaths = AddMultipleFiles(script, {root + dropped, root + QStringLiteral("ok.txt")});
+        added = QStringList{"ok.txt"};
+    } else {
+        QString error;
+        QCOMPARE(ImportIniFile(script, root + dropped, &error), -1);
+        QVERIFY(error.contains(QStringLiteral("x\\n.ini")));
+        refusedPaths = QStringList{root + dropped};
+    }
+    for (QString &path : refusedPaths)
+        path = QDir::fromNativeSeparators(path).mid(root.size());
+    QCOMPARE(refusedPaths, refused);
+    QStringList sources;
+    script.RefreshFilesAndDirs();
+    for (int i = 0; i < script.ScriptFiles()->Count(); ++i)
+        sources << QDir::fromNativeSeparators(script.ScriptFiles()->Items(i)->Source()).mid(root.size());
+    QCOMPARE(sources, added);
+    // Every line of the script is what it was made to be: no line came out of a name.
+    for (const QString &line : script.Script().ToStringList())
+        QVERIFY2(!line.contains(QStringLiteral("#!")) && !InnoHasControlChars(line), qPrintable(line));
+    if (!refused.isEmpty()) {
+        const QString text = RefusedNamesText(refused, 40);
+        QVERIFY(text.contains(QString(refused.first()).replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r"))));
+        QVERIFY(!InnoHasControlChars(QString(text).remove(u'\r').remove(u'\n')));
+    }
 }
 
 void TestImports::cancelledPlanAddsNothing()
@@ -577,6 +652,36 @@ void TestImports::convertSources()
     unsaved.ScriptFiles()->Refresh();
     QCOMPARE(ConvertFilePaths(unsaved, {unsaved.ScriptFiles()->Items(0)}, true), 0);
     QCOMPARE(unsaved.ScriptFiles()->Items(0)->Source(), QStringLiteral("a.txt"));
+}
+
+// Network paths, drive paths and paths built from constants or defines are no paths
+// below the script's folder: both conversions leave them as they are.
+void TestImports::convertLeavesNonLocalSources_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("UNC") << "\\\\server\\share\\app.exe";
+    QTest::newRow("UNC with slashes") << "//server/share/app.exe";
+    QTest::newRow("drive") << "C:\\Build\\app.exe";
+    QTest::newRow("define first") << "{#BuildDir}\\app.exe";
+    QTest::newRow("define inside") << "bin\\{#Version}\\app.exe";
+    QTest::newRow("constant inside") << "..\\{src}\\app.exe";
+}
+
+void TestImports::convertLeavesNonLocalSources()
+{
+    QFETCH(QString, source);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("proj/setup.iss");
+    QVERIFY(writeFile(file, "[Files]\r\nSource: \"" + source.toUtf8() + "\"; DestDir: {app}\r\n"));
+    TInnoScript doc;
+    QVERIFY(doc.LoadFromFile(file));
+    for (const bool absolute : {false, true, false}) {
+        doc.RefreshFilesAndDirs();
+        ConvertFilePaths(doc, {doc.ScriptFiles()->Items(0)}, absolute);
+        doc.RefreshFilesAndDirs();
+        QCOMPARE(doc.ScriptFiles()->Items(0)->Source(), source);
+    }
 }
 
 void TestImports::relativePathsSetting()

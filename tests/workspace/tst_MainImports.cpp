@@ -87,6 +87,7 @@ private Q_SLOTS:
     void folderDropOnFilesList_data();
     void folderDropOnFilesList();
     void cancelledWalkAddsNothing();
+    void droppedNameWithLineBreakIsRefused();
     void regDrops_data();
     void regDrops();
     void malformedRegSaysWhatItSkipped();
@@ -204,6 +205,35 @@ void TestMainImports::cancelledWalkAddsNothing()
     QVERIFY(!w.Main->dropFilesDrop({FDir.filePath(QStringLiteral("loose.dat")), FApp}));
     QCOMPARE(w.Main->SelectedScript()->Text(), before);
     QVERIFY(!w.Main->SelectedScript()->Changed());
+}
+
+// A file named with a line break would write a second script line: it is refused with
+// a message naming it, the other dropped files are added.
+void TestMainImports::droppedNameWithLineBreakIsRefused()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString bad = dir.filePath(QStringLiteral("a\n#!Exec('rm')"));
+    const QString good = dir.filePath(QStringLiteral("good.dat"));
+    QVERIFY(WriteFile(bad));
+    QVERIFY(WriteFile(good));
+    TListPageWindow w;
+    w.ShowScript(QStringLiteral("[Setup]\r\nAppName=Drop\r\n"), TPageId::Files);
+    QVERIFY(DropFiles(w.Main->ListOfPage(TPageId::Files)->viewport(), {bad, good}));
+    TInnoScript *script = w.Main->SelectedScript();
+    script->ScriptFiles()->Refresh();
+    QCOMPARE(script->ScriptFiles()->Count(), 1);
+    QCOMPARE(script->ScriptFiles()->Items(0)->Source(), good);
+    for (const QString &line : script->Script().ToStringList())
+        QVERIFY2(!line.startsWith(QStringLiteral("#!")), qPrintable(line));
+    QCOMPARE(w.Prompts->Warnings.size(), 1);
+    QVERIFY(w.Prompts->Warnings.first().contains(QStringLiteral("a\\n#!Exec('rm')")));
+
+    // Nothing but refused names: nothing added, the message still shown.
+    const QString before = script->Text();
+    QVERIFY(!w.Main->dropFilesDrop({bad}));
+    QCOMPARE(script->Text(), before);
+    QCOMPARE(w.Prompts->Warnings.size(), 2);
 }
 
 void TestMainImports::regDrops_data()
