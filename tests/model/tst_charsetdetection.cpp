@@ -5,6 +5,7 @@
 #include "TestData.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QtTest>
 #include <QTemporaryDir>
 
@@ -132,6 +133,46 @@ private Q_SLOTS:
         QVERIFY(!script.CodePage().isEmpty());
         QVERIFY(script.Save());
         QCOMPARE(ReadBytes(copy), before);
+    }
+
+    // Text that reads cleanly in the configured code page is read in it, whatever
+    // the detector guesses ("café" in GBK looks like windows-1252 to it); an ASCII
+    // script that gains such text is saved in the code page and opens as it was.
+    void cleanTextReadsInConfiguredCodePage_data()
+    {
+        QTest::addColumn<QByteArray>("codePage");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("café in GBK") << QByteArray("GBK") << QStringLiteral("café");
+        QTest::newRow("Müller résumé in GBK") << QByteArray("GBK") << QStringLiteral("Müller résumé");
+        QTest::newRow("Grüße in windows-1250") << QByteArray("windows-1250") << QStringLiteral("Grüße");
+    }
+
+    void cleanTextReadsInConfiguredCodePage()
+    {
+        QFETCH(QByteArray, codePage);
+        QFETCH(QString, value);
+        QVERIFY(TInnoScript::SetAnsiCodePage(codePage));
+        const QString path = Write(QStringLiteral("ascii.iss"), "[Setup]\r\nAppName=cafe\r\n");
+        QVERIFY(!path.isEmpty());
+        TInnoScript script;
+        QVERIFY(script.LoadFromFile(path));
+        script.Script().SetStrings(1, QStringLiteral("AppName=") + value);
+        QString error;
+        QVERIFY2(script.Save(&error), qPrintable(error));
+        QStringEncoder E(codePage.constData());
+        const QByteArray written = ReadBytes(path);
+        QCOMPARE(written, QByteArray("[Setup]\r\nAppName=") + E.encode(value) + "\r\n");
+
+        QByteArray used = "unset";
+        QCOMPARE(TInnoScript::DecodeText(written, nullptr, nullptr, &used), QStringLiteral("[Setup]\r\nAppName=") + value + "\r\n");
+        QCOMPARE(used, QByteArray());
+        TInnoScript reopened;
+        QVERIFY(reopened.LoadFromFile(path));
+        QCOMPARE(Lines(reopened), Lines(script));
+        QCOMPARE(reopened.EncodingName(), QString::fromLatin1(codePage));
+        // Saved again untouched: the same bytes.
+        QVERIFY(reopened.Save());
+        QCOMPARE(ReadBytes(path), written);
     }
 
     // A few non-ASCII bytes give no confident guess: the configured code page
