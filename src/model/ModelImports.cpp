@@ -590,7 +590,7 @@ QString RefusedNamesText(const QStringList &ANames, int AListed)
             else if (c == u'\r')
                 shown += QStringLiteral("\\r");
             else if (c.unicode() < 32 && c != u'\t')
-                shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+                shown += QStringLiteral("\\x%1").arg(uint(c.unicode()), 2, 16, QLatin1Char('0'));
             else
                 shown += c;
         }

@@ -71,27 +71,27 @@ void TestClipboard::paste_data()
     QTest::newRow("folders and files to their own sections")
         << "[FILES]" << lines({"[Setup]", "AppName=x"})
         << "Name: {app}\\data\r\nSource: a.txt; DestDir: {app}\r\n"
-        << lines({"[Setup]", "AppName=x", "", "[Dirs]", "Name: {app}\\data;", "", "[Files]",
-                  "Source: a.txt; DestDir: {app};"});
+        << lines({"[Setup]", "AppName=x", "", "[Dirs]", "Name: {app}\\data; ", "", "[Files]",
+                  "Source: a.txt; DestDir: {app}; "});
     QTest::newRow("delete test before run test")
         << "[InstallActions]" << ""
         << "Type: files; Name: {app}\\x.log; Filename: y.exe\r\nFilename: {app}\\setup.exe\r\n"
-        << lines({"[InstallDelete]", "Type: files; Name: {app}\\x.log; Filename: y.exe;", "", "[Run]",
-                  "Filename: {app}\\setup.exe;"});
+        << lines({"[InstallDelete]", "Type: files; Name: {app}\\x.log; Filename: y.exe; ", "", "[Run]",
+                  "Filename: {app}\\setup.exe; "});
     QTest::newRow("uninstall actions")
         << "[uninstallactions]" << ""
         << "Filename: {app}\\undo.exe\nType: filesandordirs; Name: {app}\\cache\n"
-        << lines({"[UninstallRun]", "Filename: {app}\\undo.exe;", "", "[UninstallDelete]",
-                  "Type: filesandordirs; Name: {app}\\cache;"});
+        << lines({"[UninstallRun]", "Filename: {app}\\undo.exe; ", "", "[UninstallDelete]",
+                  "Type: filesandordirs; Name: {app}\\cache; "});
     QTest::newRow("text from elsewhere: header, comments, blanks")
         << "[files]" << ""
         << "[Files]\r\n; copied from a forum\r\n\r\n   \r\nSource: a.txt; DestDir: {app}\r\nJust words\r\n"
-        << lines({"[Files]", "Source: a.txt; DestDir: {app};"});
+        << lines({"[Files]", "Source: a.txt; DestDir: {app}; "});
     QTest::newRow("components, comment skipped, lone CR breaks")
         << "[components]" << lines({"[Components]", "Name: main; Description: Main"})
         << "Name: help; Description: Help\r; Name: no\rName: extra; Description: \"Extra files\""
-        << lines({"[Components]", "Name: main; Description: Main", "Name: help; Description: Help;",
-                  "Name: extra; Description: \"Extra files\";"});
+        << lines({"[Components]", "Name: main; Description: Main", "Name: help; Description: Help; ",
+                  "Name: extra; Description: \"Extra files\"; "});
     QTest::newRow("message line unchanged on custom messages")
         << "[custommessages]" << "" << "english.WelcomeLabel1=Hi\r\n"
         << lines({"[CustomMessages]", "english.WelcomeLabel1=Hi"});
@@ -100,25 +100,25 @@ void TestClipboard::paste_data()
         << lines({"[Messages]", "BeveledLabel=My setup"});
     QTest::newRow("icon keeps pasted name")
         << "[icons]" << "" << "Name: {group}\\Tool; Filename: {app}\\tool.exe\r\nName: {group}\\NoTarget\r\n"
-        << lines({"[Icons]", "Name: {group}\\Tool; Filename: {app}\\tool.exe;"});
+        << lines({"[Icons]", "Name: {group}\\Tool; Filename: {app}\\tool.exe; "});
     QTest::newRow("ini, registry, languages, types, tasks")
         << "[ini]" << "" << "Filename: a.ini; Section: s; Key: k\r\nRoot: HKCU; Subkey: x\r\n"
-        << lines({"[Ini]", "Filename: a.ini; Section: s; Key: k;"});
+        << lines({"[Ini]", "Filename: a.ini; Section: s; Key: k; "});
     QTest::newRow("registry") << "[registry]" << "" << "Root: HKCU; Subkey: Software\\x\r\nSource: a\r\n"
-                              << lines({"[Registry]", "Root: HKCU; Subkey: Software\\x;"});
+                              << lines({"[Registry]", "Root: HKCU; Subkey: Software\\x; "});
     QTest::newRow("languages") << "[languages]" << ""
                                << "Name: en; MessagesFile: compiler:Default.isl\r\nName: de\r\n"
-                               << lines({"[Languages]", "Name: en; MessagesFile: compiler:Default.isl;"});
+                               << lines({"[Languages]", "Name: en; MessagesFile: compiler:Default.isl; "});
     QTest::newRow("types") << "[types]" << "" << "Name: full; Description: Full\r\n"
-                           << lines({"[Types]", "Name: full; Description: Full;"});
+                           << lines({"[Types]", "Name: full; Description: Full; "});
     QTest::newRow("tasks") << "[tasks]" << "" << "Name: icon; Description: Icon\r\n"
-                           << lines({"[Tasks]", "Name: icon; Description: Icon;"});
+                           << lines({"[Tasks]", "Name: icon; Description: Icon; "});
     QTest::newRow("pre-compile actions")
         << "[sarvel_precompile]" << "" << "Name: make.exe; Parameters: all\r\n"
-        << lines({"[Sarvel_PreCompile]", "Name: make.exe; Parameters: all;"});
+        << lines({"[Sarvel_PreCompile]", "Name: make.exe; Parameters: all; "});
     QTest::newRow("post-compile actions")
         << "[Sarvel_PostCompile]" << "" << "Name: sign.exe\r\n"
-        << lines({"[Sarvel_PostCompile]", "Name: sign.exe;"});
+        << lines({"[Sarvel_PostCompile]", "Name: sign.exe; "});
 }
 
 void TestClipboard::paste()

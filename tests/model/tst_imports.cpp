@@ -278,13 +278,13 @@ void TestImports::namesWithLineBreaksAreRefused()
         QVERIFY(writeFile(root + f, "[Main]\r\nA=1\r\n"));
     TInnoScript script;
     QStringList refusedPaths;
-    if (how == u"drop") {
+    if (how == QLatin1String("drop")) {
         TAddDirectoryPlan plan;
         QVERIFY(PlanDropFiles(script, {root + dropped}, [](const QString &, TAddDirectoryOptions &) { return true; },
                               plan));
         AddPlan(script, plan);
         refusedPaths = plan.Refused;
-    } else if (how == u"insert") {
+    } else if (how == QLatin1String("insert")) {
         refusedPaths = AddMultipleFiles(script, {root + dropped, root + QStringLiteral("ok.txt")});
         added = QStringList{"ok.txt"};
     } else {

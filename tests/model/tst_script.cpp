@@ -289,11 +289,11 @@ private Q_SLOTS:
         TInnoScript S;
         QVERIFY(S.LoadFromFile(Path));
         std::unique_ptr<TInnoSectionListItem> Item;
-        if (section == u"[Dirs]")
+        if (section == QLatin1String("[Dirs]"))
             Item = std::make_unique<TInnoScriptDir>();
         else
             Item = std::make_unique<TInnoScriptFile>();
-        Item->SetProperty(section == u"[Dirs]" ? "Name" : "Source", "n");
+        Item->SetProperty(section == QLatin1String("[Dirs]") ? "Name" : "Source", "n");
         S.AddItem(Item.get());
         QVERIFY(S.Save());
         QVERIFY(F.open(QIODevice::ReadOnly));
