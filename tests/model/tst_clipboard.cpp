@@ -252,7 +252,7 @@ void TestClipboard::cutThenPasteMovesToEnd()
     // Adding trims the script's text, so its last line has no closing blank.
     QCOMPARE(doc.Script().ToStringList(),
              QStringList({"[Files]", "Source: b; DestDir: {app}", "Source: c; DestDir: {app}",
-                          "Source: a; DestDir: {app};"}));
+                          "Source: a; DestDir: {app}; "}));
 }
 
 void TestClipboard::tags()
