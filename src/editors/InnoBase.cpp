@@ -14,6 +14,8 @@
 #include <QShowEvent>
 #include <QTextEdit>
 
+#include <limits>
+
 namespace {
 
 const TInnoConstantDef CDirConstants[] = {
@@ -484,9 +486,23 @@ void TfrmInnoBase::WindowsNTVersionSelected(QAction *, QAbstractButton *)
 {
 }
 
+void LiftTextLimits(QWidget *ARoot)
+{
+    if (!ARoot)
+        return;
+    QList<QLineEdit *> edits = ARoot->findChildren<QLineEdit *>();
+    if (auto *self = qobject_cast<QLineEdit *>(ARoot))
+        edits.prepend(self);
+    for (QLineEdit *edit : std::as_const(edits))
+        if (edit->inputMask().isEmpty())
+            edit->setMaxLength(std::numeric_limits<int>::max());
+}
+
 void TfrmInnoBase::showEvent(QShowEvent *AEvent)
 {
-    if (!AEvent->spontaneous())
+    if (!AEvent->spontaneous()) {
+        LiftTextLimits(this);
         FServices->RebuildDirsSubmenus();
+    }
     QDialog::showEvent(AEvent);
 }

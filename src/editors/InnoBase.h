@@ -105,8 +105,14 @@ private:
     QList<QMenu *> FDirsSubmenus;
 };
 
+// Lets every line edit in ARoot (ARoot included) hold any length of text. Qt cuts a
+// line edit's text at 32767 characters by default, and a field that cuts what it
+// loaded writes the cut value back on OK.
+void LiftTextLimits(QWidget *ARoot);
+
 // The base of the program's dialogs. Script and Preferences are asked of the main
-// window on every read.
+// window on every read. Showing one lifts the text limits of its fields before
+// anything is loaded into them.
 class TfrmInnoBase : public QDialog
 {
     Q_OBJECT

@@ -65,13 +65,14 @@ bool HeaderMatches(QStringView ALine, QStringView ASection)
     return InnoTrimView(ALine).startsWith(ASection, Qt::CaseInsensitive);
 }
 
-// Text before the first "=" (the whole line has no name without one).
+// Text before the first "=", trimmed as the compiler reads it ("  AppName = x"
+// names AppName); a line without "=" has no name.
 bool NameEquals(QStringView ALine, QStringView AName, Qt::CaseSensitivity ACase)
 {
     const qsizetype Eq = ALine.indexOf(u'=');
     if (Eq < 0)
         return false;
-    return ALine.left(Eq).compare(AName, ACase) == 0;
+    return InnoTrimView(ALine.left(Eq)).compare(InnoTrimView(AName), ACase) == 0;
 }
 
 } // namespace
@@ -176,17 +177,20 @@ QString TInnoScript::DecodeText(const QByteArray &ABytes, TEncoding *AEncoding, 
             Text = std::move(AsUtf8);
         } else {
             Decode(QStringDecoder(AnsiCodePage().constData(), KDecodeFlags), B);
-            // A confident guess of another code page wins (a Shift_JIS script
-            // reads as valid but garbled GBK); one that reads the same text as
-            // the ANSI code page (GB18030 for GBK) changes nothing.
-            const QByteArray Detected = CharsetDetection::DetectCodePage(B);
-            if (!Detected.isEmpty() && IsAnsiCodePage(Detected)) {
-                QStringDecoder D(Detected.constData(), KDecodeFlags);
-                QString AsDetected = D.decode(B);
-                if (!D.hasError() && (Lossy || AsDetected != Text)) {
-                    Text = std::move(AsDetected);
-                    Lossy = false;
-                    CodePage = Detected;
+            // Text that reads cleanly in the ANSI code page is taken as it
+            // reads: that is how this program writes it, and a short text
+            // ("café" in GBK) often looks like another code page to the
+            // detector. Only bytes the code page cannot read are guessed at.
+            if (Lossy) {
+                const QByteArray Detected = CharsetDetection::DetectCodePage(B);
+                if (!Detected.isEmpty() && IsAnsiCodePage(Detected)) {
+                    QStringDecoder D(Detected.constData(), KDecodeFlags);
+                    QString AsDetected = D.decode(B);
+                    if (!D.hasError()) {
+                        Text = std::move(AsDetected);
+                        Lossy = false;
+                        CodePage = Detected;
+                    }
                 }
             }
             if (Lossy) {
@@ -232,16 +236,10 @@ QByteArray TInnoScript::EncodeText(const QString &AText, TEncoding AEncoding, co
     return E.encode(AText);
 }
 
-bool TInnoScript::FitsAnsi(const QString &AText, const QByteArray &ACodePage)
+bool TInnoScript::ReopensAs(const QByteArray &ABytes, QStringView AText)
 {
-    if (IsAscii(AText))
-        return true;
-    const QByteArray Cp = ACodePage.isEmpty() ? AnsiCodePage() : ACodePage;
-    QStringEncoder E(Cp.constData());
-    const QByteArray Bytes = E.encode(AText);
-    QStringDecoder D(Cp.constData());
-    const QString Back = D.decode(Bytes);
-    return InnoTrimView(Back) == InnoTrimView(AText);
+    bool Lossy = false;
+    return DecodeText(ABytes, nullptr, &Lossy) == AText && !Lossy;
 }
 
 TInnoScript::TLineBreak TInnoScript::DetectLineBreak(QStringView AText)
@@ -542,20 +540,21 @@ QByteArray EncodeLines(const TInnoScriptLines &ALines, bool AFinalBreak, QString
     return Out;
 }
 
-// True when the encoded bytes decode back to exactly the lines.
+// True when the encoded bytes read back as exactly the lines: unmappable
+// characters encode as "?", and bytes of a detected code page may read as the
+// ANSI code page. Read as opening the file reads them, or, for a code page the
+// user chose (AChosenCodePage not empty), as reopening with that choice does.
 bool LinesSurvive(const TInnoScriptLines &ALines, const QByteArray &ABytes, QStringView ABreak,
-                  const QByteArray &ACodePage)
+                  const QByteArray &AChosenCodePage)
 {
-    // Only the text can tell: unmappable characters encode as "?".
     bool Ascii = true;
     for (int I = 0; I < ALines.Count() && Ascii; ++I)
         Ascii = IsAscii(ALines[I]);
     if (Ascii)
         return true;
-    QStringDecoder Dec(ACodePage.isEmpty() ? TInnoScript::AnsiCodePage().constData() : ACodePage.constData(),
-                       KDecodeFlags);
-    const QString Back = Dec.decode(ABytes);
-    if (Dec.hasError())
+    bool Lossy = false;
+    const QString Back = TInnoScript::DecodeText(ABytes, nullptr, &Lossy, nullptr, AChosenCodePage);
+    if (Lossy)
         return false;
     const QStringView B(Back);
     qsizetype Pos = 0;
@@ -587,13 +586,15 @@ bool TInnoScript::SaveToFile(const QString &AFilename, QString *AError)
     QByteArray CodePage = FCodePage;
     const QStringView Break = LineBreakText(FLineBreak);
     QByteArray Bytes = EncodeLines(*FScript, FinalBreak, Break, Enc, CodePage);
-    // Text the ANSI code page cannot hold goes out as UTF-8 with its mark; so
-    // does text whose first bytes would read back as a byte-order mark.
+    // Text the code page cannot hold, or whose bytes would open as other text,
+    // goes out as UTF-8 with its mark; so does text whose first bytes would
+    // read back as a byte-order mark.
     const auto LooksLikeMark = [](const QByteArray &ABytes) {
         return ABytes.startsWith("\xEF\xBB\xBF") || ABytes.startsWith("\xFF\xFE") || ABytes.startsWith("\xFE\xFF");
     };
     const bool Unmarked = Enc == TEncoding::Ansi || Enc == TEncoding::Utf8;
-    if ((Unmarked && LooksLikeMark(Bytes)) || (Enc == TEncoding::Ansi && !LinesSurvive(*FScript, Bytes, Break, CodePage))) {
+    const QByteArray Chosen = FCodePageChosen ? CodePage : QByteArray();
+    if ((Unmarked && LooksLikeMark(Bytes)) || (Enc == TEncoding::Ansi && !LinesSurvive(*FScript, Bytes, Break, Chosen))) {
         Enc = TEncoding::Utf8Bom;
         CodePage.clear();
         Bytes = EncodeLines(*FScript, FinalBreak, Break, Enc, CodePage);
@@ -829,13 +830,10 @@ int TInnoScript::CountSetupValues(const QString &AName) const
 {
     TNumberedLines Lines;
     SectionStrings(QStringLiteral("[setup]"), Lines);
-    const QString Name = AName.toLower();
     int Count = 0;
-    for (const TNumberedLine &L : Lines) {
-        const qsizetype Eq = L.Text.indexOf(u'=');
-        if (Eq >= 0 && QStringView(L.Text).left(Eq).toString().toLower() == Name)
+    for (const TNumberedLine &L : Lines)
+        if (NameEquals(L.Text, AName, Qt::CaseInsensitive))
             ++Count;
-    }
     return Count;
 }
 
@@ -874,15 +872,23 @@ int TInnoScript::EntryInsertionPoint(const QString &AHeader) const
     return R.First + 1;
 }
 
+bool TInnoScript::NewSectionNeedsGap() const
+{
+    for (int I = 0; I < FScript->Count(); ++I)
+        if (!InnoIsBlank((*FScript)[I]))
+            return true;
+    return false;
+}
+
 void TInnoScript::AddItemLine(const QString &AHeader, const QString &AText)
 {
     const int At = EntryInsertionPoint(AHeader);
-    if (At < 0)
+    if (At >= 0)
+        FScript->Insert(At, AText);
+    else if (NewSectionNeedsGap())
         FScript->InsertLines(FScript->Count(), {QString(), AHeader, AText});
     else
-        FScript->Insert(At, AText);
-    // The whole text is trimmed and counts as replaced: every binding goes.
-    FScript->TrimText();
+        FScript->InsertLines(FScript->Count(), {AHeader, AText});
 }
 
 void TInnoScript::AddItem(TInnoSectionListItem *AItem)
@@ -909,19 +915,19 @@ void TInnoScript::AddItems(const QList<TInnoSectionListItem *> &AItems)
     }
     if (New.empty())
         return;
+    // Only the new lines are written: the lines around them stay as they are,
+    // blanks at the script's ends included. The lists are rebuilt by the
+    // caller, so every binding goes.
     FScript->BeginUpdate();
-    // The first add trims the script's ends, which may move anything.
-    AddItemLine(New.front().Header, New.front().Text);
     if (!Plain) {
-        for (size_t I = 1; I < New.size(); ++I)
-            AddItemLine(New[I].Header, New[I].Text);
+        for (const TNew &N : New)
+            AddItemLine(N.Header, N.Text);
+        FScript->UnbindAll();
         FScript->EndUpdate();
         return;
     }
-    // From here on every add only inserts its line after the section's last
-    // non-blank line (or appends a new section); the trim that follows each
-    // single add changes nothing but the blanks at the end of a line that
-    // lands at the very end of the script. So all lines go in in one pass.
+    // Every add only inserts its line after the section's last non-blank line
+    // (or appends a new section), so all lines go in in one pass.
     struct TGroup
     {
         QString Header;
@@ -932,27 +938,26 @@ void TInnoScript::AddItems(const QList<TInnoSectionListItem *> &AItems)
     std::vector<TGroup> Groups;
     QHash<QString, size_t> GroupOf;
     const int Count = FScript->Count();
-    int Tail = -1;   // the group whose lines currently land at the script's end
-    bool AnyCreated = false;
-    for (size_t I = 1; I < New.size(); ++I) {
-        const QString Key = New[I].Header.toLower();
+    bool Gap = NewSectionNeedsGap();
+    for (const TNew &N : New) {
+        const QString Key = N.Header.toLower();
         auto It = GroupOf.find(Key);
         if (It == GroupOf.end()) {
             TGroup G;
-            G.Header = New[I].Header;
+            G.Header = N.Header;
             G.Index = EntryInsertionPoint(G.Header);
-            if (G.Index == Count && !AnyCreated)
-                Tail = int(Groups.size());
             It = GroupOf.insert(Key, Groups.size());
             Groups.push_back(std::move(G));
         }
         TGroup &G = Groups[*It];
         if (G.Index < 0 && !G.Created) {
-            G.Created = AnyCreated = true;
-            G.Texts << QString() << G.Header;
-            Tail = int(*It);
+            G.Created = true;
+            if (Gap)
+                G.Texts << QString();
+            G.Texts << G.Header;
         }
-        G.Texts << (Tail == int(*It) ? InnoTrimRightView(New[I].Text).toString() : New[I].Text);
+        G.Texts << N.Text;
+        Gap = true;
     }
     // By place; at the script's end an existing section's lines come before
     // the new sections, which keep their order of creation.
@@ -965,7 +970,7 @@ void TInnoScript::AddItems(const QList<TInnoSectionListItem *> &AItems)
     for (TGroup &G : Groups)
         Runs.push_back({G.Created ? Count : G.Index, std::move(G.Texts)});
     FScript->InsertRuns(Runs);
-    FScript->TrimText();
+    FScript->UnbindAll();
     FScript->EndUpdate();
 }
 

@@ -141,10 +141,11 @@ public:
                                QList<int> *ALineNumbers = nullptr);
     static void RemoveBlankLines(QStringList &AList, bool ALeadingOnly);
 
-    // Decoding of script-like files: BOM, then valid UTF-8, then a code page
-    // ICU's detector is confident of, then the ANSI code page. Used for
-    // scripts, include files, INI and .reg imports.
-    // A text that the ANSI code page cannot decode without loss but
+    // Decoding of script-like files: BOM, then valid UTF-8, then the ANSI code
+    // page when it reads the bytes without loss, else a code page ICU's
+    // detector is confident of. Used for scripts, include files, INI and .reg
+    // imports.
+    // A text that neither can decode without loss but
     // windows-1252 can is read as windows-1252, and ACodePage answers which
     // single- or multi-byte code page was used for an Ansi result (empty: the
     // ANSI code page). AForcedCodePage, when set, replaces everything but the BOM.
@@ -152,9 +153,9 @@ public:
                               QByteArray *ACodePage = nullptr, const QByteArray &AForcedCodePage = {});
     // ACodePage: code page for TEncoding::Ansi (empty: the ANSI code page).
     static QByteArray EncodeText(const QString &AText, TEncoding AEncoding, const QByteArray &ACodePage = {});
-    // True when AText survives a round trip through the code page (empty:
-    // the ANSI code page), compared with blanks trimmed at both ends.
-    static bool FitsAnsi(const QString &AText, const QByteArray &ACodePage = {});
+    // True when ABytes, read as opening a file reads them (DecodeText), give
+    // exactly AText.
+    static bool ReopensAs(const QByteArray &ABytes, QStringView AText);
     // The style of the first line break in AText (CR LF when there is none).
     static TLineBreak DetectLineBreak(QStringView AText);
     static QStringView LineBreakText(TLineBreak ABreak);
@@ -211,8 +212,12 @@ private:
     // its first occurrence (after the header when there is none); -1 when the
     // section is missing.
     int EntryInsertionPoint(const QString &AHeader) const;
-    // One add as AddItem does it (insert, then trim the whole text).
+    // One add as AddItem does it: only the new line (and a new section's
+    // header) is written.
     void AddItemLine(const QString &AHeader, const QString &AText);
+    // Whether a section appended now gets an empty line before its header:
+    // not at the top of a script that holds nothing yet.
+    bool NewSectionNeedsGap() const;
 
     bool FChanged = false;
     QString FFilename;

@@ -78,7 +78,10 @@ void TInnoScript::PasteFromClipboard(const QString &ASection, const QString &ACl
         return;
 
     std::vector<std::unique_ptr<TInnoSectionListItem>> entries;
-    for (const QString &line : TInnoScriptLines::SplitLines(AClipboardText)) {
+    for (const QString &text : TInnoScriptLines::SplitLines(AClipboardText)) {
+        // Text from other programs may carry a NUL or other control characters,
+        // which no script line can hold.
+        const QString line = InnoRemoveControlChars(text);
         for (TListOf listOfScript : target->Lists) {
             const TInnoSectionList *list = listOfScript(*this);
             if (!list->LineTest(line))

@@ -35,6 +35,13 @@ static bool IsDrivePath(const QString &APath)
     return APath.size() >= 3 && APath[0].isLetter() && APath[1] == u':' && (APath[2] == u'\\' || APath[2] == u'/');
 }
 
+// \\server\share\... (or with slashes): a network path, never below a local folder.
+static bool IsUncPath(const QString &APath)
+{
+    return APath.size() >= 3 && (APath[0] == u'\\' || APath[0] == u'/') && (APath[1] == u'\\' || APath[1] == u'/')
+           && APath[2] != u'\\' && APath[2] != u'/';
+}
+
 bool InnoIsAbsolutePath(const QString &APath)
 {
     if (IsDrivePath(APath) || APath.startsWith(QStringLiteral("\\\\")))
@@ -149,9 +156,10 @@ QString TInnoScriptFile::IconPathOf(const QString &S, const QString &ABaseDir)
 void TInnoScriptFile::ConvertFilePath(bool AAbsolute, const QString &AScriptDir)
 {
     const QString S = Source();
-    // Paths built from constants ({app}, {#Define} ...) are not file-system
-    // paths; rewriting them would only break them.
-    if (S.isEmpty() || S.startsWith(u'{'))
+    // Paths with a constant or a define anywhere ({app}, {#Define} ...) are not
+    // file-system paths, and network paths lie below no script folder:
+    // rewriting either would only break it.
+    if (S.isEmpty() || S.contains(u'{') || IsUncPath(S))
         return;
     const bool Backslashes = S.contains(u'\\') || !S.contains(u'/');
     QDir Base(AScriptDir.isEmpty() ? QDir::currentPath() : InnoToLocalPath(AScriptDir));

@@ -61,6 +61,30 @@ bool InnoIsBlank(QStringView AText)
     return true;
 }
 
+namespace {
+inline bool IsControlChar(QChar C) { return C.unicode() < 32 && C != u'\t'; }
+} // namespace
+
+bool InnoHasControlChars(QStringView AText)
+{
+    for (QChar C : AText)
+        if (IsControlChar(C))
+            return true;
+    return false;
+}
+
+QString InnoRemoveControlChars(const QString &AText)
+{
+    if (!InnoHasControlChars(AText))
+        return AText;
+    QString Result;
+    Result.reserve(AText.size());
+    for (QChar C : AText)
+        if (!IsControlChar(C))
+            Result += C;
+    return Result;
+}
+
 namespace InnoParam {
 const QString Source = QStringLiteral("Source"), DestDir = QStringLiteral("DestDir"),
               Flags = QStringLiteral("Flags"), MinVersion = QStringLiteral("MinVersion"),
@@ -356,12 +380,19 @@ QString TInnoSectionListItem::GetProperty(const QString &AName) const
 
 void TInnoSectionListItem::SetProperty(const QString &AName, const QString &AValue)
 {
-    const QString Quoted = QuoteValue(AValue);
     int I = IndexOfName(AName);
     QStringView Stored = I < 0 ? QStringView() : ValueView(FParams[size_t(I)]);
     // The same value written another way (unquoted though it holds a blank) is no change:
-    // an editor's OK must not rewrite lines the user did not touch.
-    if (Stored == QStringView(Quoted) || (I >= 0 && UnquoteValue(Stored.toString()) == AValue))
+    // an editor's OK must not rewrite lines the user did not touch. That comparison
+    // comes first, so a value loaded with a control character stays as it was.
+    const auto Unchanged = [&](const QString &AText, const QString &AQuoted) {
+        return Stored == QStringView(AQuoted) || (I >= 0 && UnquoteValue(Stored.toString()) == AText);
+    };
+    if (Unchanged(AValue, QuoteValue(AValue)))
+        return;
+    const QString Value = InnoRemoveControlChars(AValue);
+    const QString Quoted = QuoteValue(Value);
+    if (Value.size() != AValue.size() && Unchanged(Value, Quoted))
         return;
     SetRawValue(AName, Quoted);
     DoChange();

@@ -20,6 +20,13 @@ QStringView InnoTrimLeftView(QStringView AText);
 QStringView InnoTrimRightView(QStringView AText);
 bool InnoIsBlank(QStringView AText);
 
+// Control characters a script line cannot hold: U+0000 to U+001F except the
+// tab. A NUL makes the saved file unreadable as text, and a line break would
+// split one entry into two lines.
+bool InnoHasControlChars(QStringView AText);
+// AText without those characters.
+QString InnoRemoveControlChars(const QString &AText);
+
 // The fixed vocabulary of parameter names, in table order. Typed properties
 // write their parameter under these spellings.
 namespace InnoParam {
@@ -80,6 +87,7 @@ public:
     // removed once; empty when absent.
     QString GetProperty(const QString &AName) const;
     // Quotes when needed and stores; notifies only if the stored text changed.
+    // Control characters of a new value are dropped (InnoRemoveControlChars).
     void SetProperty(const QString &AName, const QString &AValue);
 
     void BeginUpdate() { FUpdating = true; }
@@ -172,11 +180,12 @@ public:
     virtual QString MessageType() const = 0;   // "Standard" / "Custom"
 
     QString MessageID() const { return FMessageID; }
-    void SetMessageID(const QString &AValue) { FMessageID = AValue; }
+    // The setters drop control characters (see InnoRemoveControlChars).
+    void SetMessageID(const QString &AValue) { FMessageID = InnoRemoveControlChars(AValue); }
     QString MessageText() const { return FMessageText; }
-    void SetMessageText(const QString &AValue) { FMessageText = AValue; }
+    void SetMessageText(const QString &AValue) { FMessageText = InnoRemoveControlChars(AValue); }
     QString Language() const { return FLanguage; }
-    void SetLanguage(const QString &AValue) { FLanguage = AValue; }
+    void SetLanguage(const QString &AValue) { FLanguage = InnoRemoveControlChars(AValue); }
 
 private:
     QString FMessageID;

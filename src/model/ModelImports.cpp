@@ -147,6 +147,18 @@ TAddDirectoryPlan PlanAddDirectory(const QString &ARoot, const TAddDirectoryOpti
         return dest;
     };
 
+    // A folder whose path cannot be written is refused with everything below it.
+    QStringList refusedFolders;
+    folders.removeIf([&](const QString &AFolder) {
+        for (const QString &refused : std::as_const(refusedFolders))
+            if (AFolder.startsWith(refused))
+                return true;
+        if (!InnoHasControlChars(AFolder))
+            return false;
+        refusedFolders << AFolder;
+        plan.Refused << QDir::toNativeSeparators(AFolder);
+        return true;
+    });
     for (int i = 0; i < folders.size(); ++i) {
         if ((i == 0 && AOptions.AddDirs) || (i > 0 && AOptions.AddSubDirs))
             plan.Dirs << destOf(folders[i]).chopped(1);
@@ -166,7 +178,11 @@ TAddDirectoryPlan PlanAddDirectory(const QString &ARoot, const TAddDirectoryOpti
             for (const QFileInfo &f : files) {
                 if (!f.isFile() || !MatchesWildcard(f.fileName(), AOptions.Wildcard))
                     continue;
-                plan.Files.append({QDir::toNativeSeparators(folder + f.fileName()), dest});
+                const QString source = QDir::toNativeSeparators(folder + f.fileName());
+                if (InnoHasControlChars(f.fileName()))
+                    plan.Refused << source;
+                else
+                    plan.Files.append({source, dest});
             }
         }
     }
@@ -510,6 +526,10 @@ bool PlanDropFiles(const TInnoScript &AScript, const QStringList &APaths, const 
     // Per section the order is the drop's: a folder's [Dirs] before the next folder's,
     // its files in place among the dropped files.
     for (const QString &path : APaths) {
+        if (InnoHasControlChars(path)) {
+            APlan.Refused << path;
+            continue;
+        }
         const QString resolved = AScript.ResolvePath(path);
         if (!QFileInfo(resolved).isDir()) {
             APlan.Files.append({path, QStringLiteral("{app}")});
@@ -524,6 +544,7 @@ bool PlanDropFiles(const TInnoScript &AScript, const QStringList &APaths, const 
             return false;
         APlan.Dirs += plan.Dirs;
         APlan.Files += plan.Files;
+        APlan.Refused += plan.Refused;
     }
     return true;
 }
@@ -544,11 +565,41 @@ void DropFiles(TInnoScript &AScript, const QStringList &APaths, const TAskAddDir
     AddPlan(AScript, plan);
 }
 
-void AddMultipleFiles(TInnoScript &AScript, const QStringList &AFiles)
+QStringList AddMultipleFiles(TInnoScript &AScript, const QStringList &AFiles)
 {
+    QStringList refused;
     TBatchAdd batch(AScript);
-    for (const QString &path : AFiles)
-        addFileEntry(batch, QDir::toNativeSeparators(path), QStringLiteral("{app}"));
+    for (const QString &path : AFiles) {
+        if (InnoHasControlChars(path))
+            refused << QDir::toNativeSeparators(path);
+        else
+            addFileEntry(batch, QDir::toNativeSeparators(path), QStringLiteral("{app}"));
+    }
+    return refused;
+}
+
+QString RefusedNamesText(const QStringList &ANames, int AListed)
+{
+    QString text = tr("下列 %1 个文件或文件夹的名称含有换行符或其他控制字符，无法写成一个脚本条目，已跳过:\r\n\r\n")
+                       .arg(ANames.size());
+    for (const QString &name : ANames.mid(0, AListed)) {
+        QString shown;
+        for (QChar c : name) {
+            if (c == u'\n')
+                shown += QStringLiteral("\\n");
+            else if (c == u'\r')
+                shown += QStringLiteral("\\r");
+            else if (c.unicode() < 32 && c != u'\t')
+                shown += QStringLiteral("\\x%1").arg(uint(c.unicode()), 2, 16, QLatin1Char('0'));
+            else
+                shown += c;
+        }
+        text += shown + QStringLiteral("\r\n");
+    }
+    if (ANames.size() > AListed)
+        text += tr("……另有 %1 个\r\n").arg(ANames.size() - AListed);
+    text += tr("\r\n请重命名这些文件或文件夹，再添加一次。");
+    return text;
 }
 
 bool ReadRegFile(const QString &AFileName, QList<TRegImportValue> &AValues, QString &AError, QStringList *ASkipped)
@@ -596,6 +647,12 @@ bool ImportRegFiles(TInnoScript &AScript, const QStringList &AFiles, QString &AE
 
 int ImportIniFile(TInnoScript &AScript, const QString &AFileName, QString *AError)
 {
+    // The file's name becomes every entry's Filename.
+    if (InnoHasControlChars(AFileName)) {
+        if (AError)
+            *AError = RefusedNamesText({AFileName}, 1);
+        return -1;
+    }
     std::vector<std::unique_ptr<TInnoScriptIniEntry>> entries;
     if (!AScript.IniEntries()->Import(AFileName, entries, AError))
         return -1;

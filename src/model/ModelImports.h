@@ -42,6 +42,10 @@ struct TAddDirectoryPlan
 {
     QStringList Dirs;                 // [Dirs] names, "{app}\MyApp\doc"
     QList<TAddDirectoryFile> Files;   // [Files] entries, folder by folder
+    // Files and folders left out because their path holds a line break or
+    // another control character (InnoHasControlChars): such a name cannot be
+    // written as one entry. A refused folder stands for everything below it.
+    QStringList Refused;
 };
 
 // How far a folder-tree plan has come: folders listed so far of the tree's
@@ -81,7 +85,11 @@ bool PlanDropFiles(const TInnoScript &AScript, const QStringList &APaths, const 
 void AddPlan(TInnoScript &AScript, const TAddDirectoryPlan &APlan);
 
 // Files chosen in the insert-files dialog: Source = full path, DestDir = {app}.
-void AddMultipleFiles(TInnoScript &AScript, const QStringList &AFiles);
+// Answers the files refused as in TAddDirectoryPlan::Refused.
+QStringList AddMultipleFiles(TInnoScript &AScript, const QStringList &AFiles);
+// The message about refused names (see TAddDirectoryPlan::Refused), listing at
+// most AListed of them with their control characters made visible.
+QString RefusedNamesText(const QStringList &ANames, int AListed);
 
 // ---------------------------------------------------------------------------
 // Registry export files
@@ -117,7 +125,8 @@ bool ImportRegFiles(TInnoScript &AScript, const QStringList &AFiles, QString &AE
 // INI files and legacy settings
 
 // Adds one [Ini] entry per value of the INI file, in file order. Answers the
-// number of entries added, or -1 with AError set when the file cannot be read.
+// number of entries added, or -1 with AError set when the file cannot be read
+// or its name cannot be written into an entry (a control character in it).
 int ImportIniFile(TInnoScript &AScript, const QString &AFileName, QString *AError = nullptr);
 
 // An INI boolean: false only for an integer equal to 0, ADefault when missing

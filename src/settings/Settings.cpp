@@ -179,6 +179,8 @@ TfrmSettings::TfrmSettings(QWidget *AParent)
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(trSettings(QT_TRANSLATE_NOOP("TfrmSettings", "Project Settings")));
     BuildPages();
+    // The values are loaded before the dialog shows.
+    LiftTextLimits(this);
     // The untouched controls are the built-in defaults.
     CollectSettings(FDefaults, false);
     CollectSettings(FDefaults, true);

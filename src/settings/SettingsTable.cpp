@@ -1,5 +1,7 @@
 #include "SettingsTable.h"
 
+#include "InnoSectionListItem.h"
+
 #include <QCoreApplication>
 
 #define T(x) QT_TRANSLATE_NOOP("TfrmSettings", x)
@@ -245,16 +247,17 @@ bool SplitSettingLine(const QString &ALine, QString &AName, QString &AValue)
     const qsizetype eq = ALine.indexOf(u'=');
     if (eq < 0)
         return false;
-    AName = ALine.left(eq);
-    AValue = ALine.mid(eq + 1);
+    AName = InnoTrimView(QStringView(ALine).left(eq)).toString();
+    AValue = InnoTrimView(QStringView(ALine).mid(eq + 1)).toString();
     return true;
 }
 
 int IndexOfSettingName(const QStringList &ALines, const QString &AName)
 {
+    const QStringView name = InnoTrimView(AName);
     for (int i = 0; i < ALines.size(); ++i) {
         const qsizetype eq = ALines[i].indexOf(u'=');
-        if (eq >= 0 && QStringView(ALines[i]).left(eq).compare(AName, Qt::CaseInsensitive) == 0)
+        if (eq >= 0 && InnoTrimView(QStringView(ALines[i]).left(eq)).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -263,14 +266,18 @@ int IndexOfSettingName(const QStringList &ALines, const QString &AName)
 void SetSettingValue(QStringList &ALines, const QString &AName, const QString &AValue)
 {
     const int index = IndexOfSettingName(ALines, AName);
-    if (AValue.isEmpty()) {
+    // A line break or NUL typed or pasted into a field would split or spoil the line.
+    const QString value = InnoRemoveControlChars(AValue);
+    if (value.isEmpty()) {
         if (index >= 0)
             ALines.removeAt(index);
         return;
     }
-    const QString line = AName + u'=' + AValue;
+    const QString line = AName + u'=' + value;
     if (index >= 0) {
-        ALines[index] = line;
+        // The line keeps its indentation (directives under #if often have one).
+        const QString &old = ALines[index];
+        ALines[index] = old.left(old.size() - InnoTrimLeftView(old).size()) + line;
         return;
     }
     int at = int(ALines.size());

@@ -61,11 +61,13 @@ struct TColorName
 };
 const QList<TColorName> &ColorNames();
 
-// A "Name=Value" line split at its first "=" (no trimming); false without "=".
+// A "Name=Value" line split at its first "=", name and value trimmed as the
+// compiler reads them; false without "=".
 bool SplitSettingLine(const QString &ALine, QString &AName, QString &AValue);
-// Index of the first line whose name equals AName ignoring case, or -1.
+// Index of the first line whose trimmed name equals AName ignoring case, or -1.
 int IndexOfSettingName(const QStringList &ALines, const QString &AName);
 // The TStrings.Values assignment: an empty value removes the first line of that
-// name, an existing one is replaced in place, a new one goes after the last
-// non-blank line (so the blank line closing the section stays last).
+// name, an existing one is replaced in place (keeping its indentation), a new
+// one goes after the last non-blank line (so the blank line closing the
+// section stays last). Control characters of AValue are dropped.
 void SetSettingValue(QStringList &ALines, const QString &AName, const QString &AValue);

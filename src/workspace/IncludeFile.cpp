@@ -50,11 +50,16 @@ bool TInnoIncludeFile::Save(QString *AError)
     // written with the style the file was read with.
     const QString text = TInnoScript::NormalizeLineBreaks(FSynEdit->text(), TInnoScript::TLineBreak(FLineBreak));
     auto encoding = TInnoScript::TEncoding(FEncoding);
-    // A text that no longer fits the ANSI code page is kept whole as UTF-8.
-    if (encoding == TInnoScript::TEncoding::Ansi && !TInnoScript::FitsAnsi(text, FCodePage))
+    QByteArray bytes = TInnoScript::EncodeText(text, encoding, FCodePage);
+    // A text the file's code page cannot hold, or that would open as other
+    // text, is kept whole as UTF-8.
+    if ((encoding == TInnoScript::TEncoding::Ansi || encoding == TInnoScript::TEncoding::Utf8)
+        && !TInnoScript::ReopensAs(bytes, text)) {
         encoding = TInnoScript::TEncoding::Utf8Bom;
+        bytes = TInnoScript::EncodeText(text, encoding);
+    }
     QString reason;
-    if (!Platform::FileReplace::writeWhole(FFilename, TInnoScript::EncodeText(text, encoding, FCodePage), &reason)) {
+    if (!Platform::FileReplace::writeWhole(FFilename, bytes, &reason)) {
         if (AError)
             *AError = QObject::tr("未能保存文件 %1：%2").arg(FFilename, reason);
         return false;

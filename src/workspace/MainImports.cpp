@@ -332,12 +332,17 @@ bool TfrmMain::dropFilesDrop(const QStringList &APaths)
         [this](const QString &, TAddDirectoryOptions &AOptions) { return AskAddDirectoryOptions(this, AOptions); },
         plan, [&progress](int ADone, int ATotal) { return progress.Step(ADone, ATotal); });
     // A cancelled walk adds nothing: half a folder tree is not what the user dropped.
-    if (!complete || (plan.Dirs.isEmpty() && plan.Files.isEmpty()))
+    if (!complete)
         return false;
-    progress.Adding(int(plan.Dirs.size() + plan.Files.size()));
-    AddPlan(*FScript, plan);
-    RefreshPage(ActivePage());
-    return true;
+    const bool any = !plan.Dirs.isEmpty() || !plan.Files.isEmpty();
+    if (any) {
+        progress.Adding(int(plan.Dirs.size() + plan.Files.size()));
+        AddPlan(*FScript, plan);
+        RefreshPage(ActivePage());
+    }
+    if (!plan.Refused.isEmpty())
+        FPrompts->Warning(this, RefusedNamesText(plan.Refused, CVerifyListed));
+    return any;
 }
 
 void TfrmMain::InsertFiles()
@@ -351,8 +356,10 @@ void TfrmMain::InsertFiles()
                            trImports(QT_TRANSLATE_NOOP("TfrmMain", "所有文件 (*.*)"))});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    AddMultipleFiles(*FScript, dialog.selectedFiles());
+    const QStringList refused = AddMultipleFiles(*FScript, dialog.selectedFiles());
     RefreshPage(ActivePage());
+    if (!refused.isEmpty())
+        FPrompts->Warning(this, RefusedNamesText(refused, CVerifyListed));
 }
 
 // ---------------------------------------------------------------------------

@@ -13,8 +13,11 @@
 #include <memory>
 #include <vector>
 
+#include "ActionEditors.h"
 #include "CommonEditors.h"
 #include "EditorTestServices.h"
+#include "FileEditors.h"
+#include "ItemEditors.h"
 #include "InnoScript.h"
 #include "LookupCombo.h"
 #include "NextDialog.h"
@@ -110,6 +113,8 @@ private Q_SLOTS:
     void cleanup();
 
     void differingTextShowsEmptyAndStays();
+    void longValuesSurviveAnOk_data();
+    void longValuesSurviveAnOk();
     void flagStatesWrittenOnlyWhereChanged_data();
     void flagStatesWrittenOnlyWhereChanged();
     void greyedBoxReturnsToGreyOnlyWhenAllowed_data();
@@ -185,6 +190,81 @@ void TestEntryEditors::differingTextShowsEmptyAndStays()
     QCOMPARE(list[1]->GetProperty("DestDir"), QStringLiteral("{pf}\\My App"));
     // Written through each entry's own line, quoted because of the blank.
     QVERIFY(FServices->Document.Text().contains(QStringLiteral("Source: b.exe; DestDir: \"{pf}\\My App\"; ")));
+}
+
+// Values longer than a line edit holds by default (32767 characters, about 11 KB of
+// .reg binary data) stay whole when the user changes another field of the entry.
+void TestEntryEditors::longValuesSurviveAnOk_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("line");      // %1 is the long value
+    QTest::addColumn<QString>("longParam");
+    QTest::addColumn<QString>("typedField");
+    const QString binary = QStringLiteral("0a ").repeated(12000).trimmed();
+    QTest::newRow("registry binary data in a text field")
+        << "[Registry]" << "Root: HKCU; Subkey: Software\\X; ValueType: binary; ValueName: blob; ValueData: \"%1\""
+        << "ValueData" << "edtValueName";
+    QTest::newRow("file source in a browse field")
+        << "[Files]" << "Source: %1; DestDir: {app}" << "Source" << "edtDestName";
+    QTest::newRow("INI section in a lookup")
+        << "[INI]" << "Filename: {app}\\a.ini; Section: %1; Key: k; String: v" << "Section" << "edtKey";
+    QTest::newRow("run parameters")
+        << "[Run]" << "Filename: {app}\\a.exe; Parameters: %1" << "Parameters" << "edtDescription";
+}
+
+void TestEntryEditors::longValuesSurviveAnOk()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, line);
+    QFETCH(QString, longParam);
+    QFETCH(QString, typedField);
+    const QString value = longParam == QLatin1String("ValueData") ? QStringLiteral("0a ").repeated(12000).trimmed()
+                                                                  : QStringLiteral("x").repeated(40000);
+    QVERIFY(value.size() > 32767);
+    FServices.reset();
+    const QByteArray script = (section + u'\n' + line.arg(value) + u'\n').toUtf8();
+    FServices = std::make_unique<TFakeServices>(script.constData());
+    TInnoScript &doc = FServices->Document;
+    TInnoSectionList *documentList = doc.ListForSection(section);
+    QVERIFY(documentList);
+    documentList->Refresh();
+    QCOMPARE(documentList->Count(), 1);
+    QList<TInnoSectionListItem *> list{documentList->Items(0)};
+    std::unique_ptr<TfrmBaseEdit> editor;
+    if (section == QLatin1String("[Registry]"))
+        editor = std::make_unique<TfrmRegistryEdit>();
+    else if (section == QLatin1String("[Files]"))
+        editor = std::make_unique<TfrmFileEdit>();
+    else if (section == QLatin1String("[INI]"))
+        editor = std::make_unique<TfrmIniEdit>();
+    else
+        editor = std::make_unique<TfrmInstallRunActionEdit>();
+    editor->Initialize(list);
+    editor->show();
+    QCOMPARE(TfrmBaseEdit::FieldText(editor->Field(longParam == QLatin1String("ValueData") ? "edtValueData"
+                                                  : longParam == QLatin1String("Source")  ? "edtSource"
+                                                  : longParam == QLatin1String("Section") ? "edtSection"
+                                                                                           : "edtParameters")),
+             value);
+    QWidget *field = editor->Field(typedField);
+    QVERIFY(field);
+    QLineEdit *edit = qobject_cast<QLineEdit *>(field);
+    if (!edit)
+        edit = field->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    for (QWidget *w = edit; w; w = w->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(edit))
+                    tabs->setCurrentIndex(i);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, "z");
+    QTest::mouseClick(editor->Button2, Qt::LeftButton);
+    QVERIFY(!editor->isVisible());
+    documentList->Refresh();
+    QCOMPARE(documentList->Items(0)->GetProperty(longParam), value);
+    QVERIFY(documentList->Items(0)->AsText().size() > value.size());
 }
 
 void TestEntryEditors::flagStatesWrittenOnlyWhereChanged_data()

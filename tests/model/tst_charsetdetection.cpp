@@ -1,10 +1,12 @@
-// Scripts without a byte-order mark that are not UTF-8: the code page ICU is
-// confident of, else the configured one; the user's choice when reopening;
+// Scripts without a byte-order mark that are not UTF-8: the configured code
+// page when it reads them cleanly, else the one ICU is confident of; the
+// user's choice when reopening;
 // every one saves back byte for byte.
 #include "InnoScript.h"
 #include "TestData.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QtTest>
 #include <QTemporaryDir>
 
@@ -73,7 +75,9 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(TestData::rowName(APath))) << APath << QByteArray(ACodePage) << ADetected;
         };
         add(TestData::fixture("scripts/gbk-crlf.iss"), "GBK", false);
-        add(TestData::fixture("scripts/shift_jis-lf.iss"), "Shift_JIS", true);
+        // Its bytes also read cleanly as GBK, and the configured code page comes
+        // first: the user reopens it in Shift_JIS (see chosenCodePage).
+        add(TestData::fixture("scripts/shift_jis-lf.iss"), "GBK", false);
         add(TestData::fixture("scripts/windows-1252-crlf.iss"), "windows-1252", true);
         const QString corpus = TestData::corpusDir();
         if (corpus.isEmpty())
@@ -84,7 +88,7 @@ private Q_SLOTS:
             const char *CodePage;
             bool Detected;
         } known[] = {
-            {"realworld/sakura-editor__sakura__sakura.iss", "Shift_JIS", true},
+            {"realworld/sakura-editor__sakura__sakura.iss", "GBK", false},
             {"realworld/andykimpe__inno-download-plugin__ChineseSimplified.iss", "GBK", false},
             {"realworld/wangwenx190__installer__Code.iss", "GBK", false},
             {"realworld/clsid2__mpc-hc__vsfilter_setup.iss", "windows-1252", true},
@@ -119,19 +123,61 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(copy), before);
     }
 
-    // Another configured code page does not stop a confident guess: a
-    // Western user still reads a Chinese script.
-    void confidentGuessBeatsConfiguredCodePage()
+    // A confident guess does not beat a configured code page that reads the bytes
+    // cleanly: a Western user's windows-1252 reads a GBK script as windows-1252
+    // (reopening in GBK is the user's choice), and saves it back byte for byte.
+    void configuredCodePageBeatsConfidentGuess()
     {
         QVERIFY(TInnoScript::SetAnsiCodePage("windows-1252"));
         const QString copy = Copy(TestData::fixture("scripts/gbk-crlf.iss"));
         const QByteArray before = ReadBytes(copy);
         TInnoScript script;
         QVERIFY(script.LoadFromFile(copy));
-        QCOMPARE(Lines(script), TInnoScriptLines::SplitLines(Decoded(before, "GBK")));
-        QVERIFY(!script.CodePage().isEmpty());
+        QCOMPARE(Lines(script), TInnoScriptLines::SplitLines(Decoded(before, "windows-1252")));
+        QVERIFY(script.CodePage().isEmpty());
         QVERIFY(script.Save());
         QCOMPARE(ReadBytes(copy), before);
+    }
+
+    // Text that reads cleanly in the configured code page is read in it, whatever
+    // the detector guesses ("café" in GBK looks like windows-1252 to it); an ASCII
+    // script that gains such text is saved in the code page and opens as it was.
+    void cleanTextReadsInConfiguredCodePage_data()
+    {
+        QTest::addColumn<QByteArray>("codePage");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("café in GBK") << QByteArray("GBK") << QStringLiteral("café");
+        QTest::newRow("Müller résumé in GBK") << QByteArray("GBK") << QStringLiteral("Müller résumé");
+        QTest::newRow("Grüße in windows-1250") << QByteArray("windows-1250") << QStringLiteral("Grüße");
+    }
+
+    void cleanTextReadsInConfiguredCodePage()
+    {
+        QFETCH(QByteArray, codePage);
+        QFETCH(QString, value);
+        QVERIFY(TInnoScript::SetAnsiCodePage(codePage));
+        const QString path = Write(QStringLiteral("ascii.iss"), "[Setup]\r\nAppName=cafe\r\n");
+        QVERIFY(!path.isEmpty());
+        TInnoScript script;
+        QVERIFY(script.LoadFromFile(path));
+        script.Script().SetStrings(1, QStringLiteral("AppName=") + value);
+        QString error;
+        QVERIFY2(script.Save(&error), qPrintable(error));
+        QStringEncoder E(codePage.constData());
+        const QByteArray encoded = E.encode(value);
+        const QByteArray written = ReadBytes(path);
+        QCOMPARE(written, QByteArray("[Setup]\r\nAppName=") + encoded + QByteArray("\r\n"));
+
+        QByteArray used = "unset";
+        QCOMPARE(TInnoScript::DecodeText(written, nullptr, nullptr, &used), QStringLiteral("[Setup]\r\nAppName=") + value + QStringLiteral("\r\n"));
+        QCOMPARE(used, QByteArray());
+        TInnoScript reopened;
+        QVERIFY(reopened.LoadFromFile(path));
+        QCOMPARE(Lines(reopened), Lines(script));
+        QCOMPARE(reopened.EncodingName(), QString::fromLatin1(codePage));
+        // Saved again untouched: the same bytes.
+        QVERIFY(reopened.Save());
+        QCOMPARE(ReadBytes(path), written);
     }
 
     // A few non-ASCII bytes give no confident guess: the configured code page

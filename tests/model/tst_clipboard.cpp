@@ -3,6 +3,7 @@
 #include "EntryClipboard.h"
 #include "InnoScript.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void pasteNothingRecognisedLeavesDocument_data();
     void pasteNothingRecognisedLeavesDocument();
     void pasteNotifiesOnce();
+    void pastedControlCharactersAreDropped_data();
+    void pastedControlCharactersAreDropped();
     void copyThenPasteIntoAnotherScript();
     void cutThenPasteMovesToEnd();
     void tags();
@@ -74,27 +77,27 @@ void TestClipboard::paste_data()
     QTest::newRow("folders and files to their own sections")
         << "[FILES]" << lines({"[Setup]", "AppName=x"})
         << "Name: {app}\\data\r\nSource: a.txt; DestDir: {app}\r\n"
-        << text({"[Setup]", "AppName=x", "", "[Dirs]", "Name: {app}\\data;", "", "[Files]",
-                 "Source: a.txt; DestDir: {app};"});
+        << text({"[Setup]", "AppName=x", "", "[Dirs]", "Name: {app}\\data; ", "", "[Files]",
+                 "Source: a.txt; DestDir: {app}; "});
     QTest::newRow("delete test before run test")
         << "[InstallActions]" << ""
         << "Type: files; Name: {app}\\x.log; Filename: y.exe\r\nFilename: {app}\\setup.exe\r\n"
-        << text({"[InstallDelete]", "Type: files; Name: {app}\\x.log; Filename: y.exe;", "", "[Run]",
-                 "Filename: {app}\\setup.exe;"});
+        << text({"[InstallDelete]", "Type: files; Name: {app}\\x.log; Filename: y.exe; ", "", "[Run]",
+                 "Filename: {app}\\setup.exe; "});
     QTest::newRow("uninstall actions")
         << "[uninstallactions]" << ""
         << "Filename: {app}\\undo.exe\nType: filesandordirs; Name: {app}\\cache\n"
-        << text({"[UninstallRun]", "Filename: {app}\\undo.exe;", "", "[UninstallDelete]",
-                 "Type: filesandordirs; Name: {app}\\cache;"});
+        << text({"[UninstallRun]", "Filename: {app}\\undo.exe; ", "", "[UninstallDelete]",
+                 "Type: filesandordirs; Name: {app}\\cache; "});
     QTest::newRow("text from elsewhere: header, comments, blanks")
         << "[files]" << ""
         << "[Files]\r\n; copied from a forum\r\n\r\n   \r\nSource: a.txt; DestDir: {app}\r\nJust words\r\n"
-        << text({"[Files]", "Source: a.txt; DestDir: {app};"});
+        << text({"[Files]", "Source: a.txt; DestDir: {app}; "});
     QTest::newRow("components, comment skipped, lone CR breaks")
         << "[components]" << lines({"[Components]", "Name: main; Description: Main"})
         << "Name: help; Description: Help\r; Name: no\rName: extra; Description: \"Extra files\""
-        << text({"[Components]", "Name: main; Description: Main", "Name: help; Description: Help;",
-                 "Name: extra; Description: \"Extra files\";"});
+        << text({"[Components]", "Name: main; Description: Main", "Name: help; Description: Help; ",
+                 "Name: extra; Description: \"Extra files\"; "});
     QTest::newRow("message line unchanged on custom messages")
         << "[custommessages]" << "" << "english.WelcomeLabel1=Hi\r\n"
         << text({"[CustomMessages]", "english.WelcomeLabel1=Hi"});
@@ -103,25 +106,25 @@ void TestClipboard::paste_data()
         << text({"[Messages]", "BeveledLabel=My setup"});
     QTest::newRow("icon keeps pasted name")
         << "[icons]" << "" << "Name: {group}\\Tool; Filename: {app}\\tool.exe\r\nName: {group}\\NoTarget\r\n"
-        << text({"[Icons]", "Name: {group}\\Tool; Filename: {app}\\tool.exe;"});
+        << text({"[Icons]", "Name: {group}\\Tool; Filename: {app}\\tool.exe; "});
     QTest::newRow("ini, registry, languages, types, tasks")
         << "[ini]" << "" << "Filename: a.ini; Section: s; Key: k\r\nRoot: HKCU; Subkey: x\r\n"
-        << text({"[Ini]", "Filename: a.ini; Section: s; Key: k;"});
+        << text({"[Ini]", "Filename: a.ini; Section: s; Key: k; "});
     QTest::newRow("registry") << "[registry]" << "" << "Root: HKCU; Subkey: Software\\x\r\nSource: a\r\n"
-                              << text({"[Registry]", "Root: HKCU; Subkey: Software\\x;"});
+                              << text({"[Registry]", "Root: HKCU; Subkey: Software\\x; "});
     QTest::newRow("languages") << "[languages]" << ""
                                << "Name: en; MessagesFile: compiler:Default.isl\r\nName: de\r\n"
-                               << text({"[Languages]", "Name: en; MessagesFile: compiler:Default.isl;"});
+                               << text({"[Languages]", "Name: en; MessagesFile: compiler:Default.isl; "});
     QTest::newRow("types") << "[types]" << "" << "Name: full; Description: Full\r\n"
-                           << text({"[Types]", "Name: full; Description: Full;"});
+                           << text({"[Types]", "Name: full; Description: Full; "});
     QTest::newRow("tasks") << "[tasks]" << "" << "Name: icon; Description: Icon\r\n"
-                           << text({"[Tasks]", "Name: icon; Description: Icon;"});
+                           << text({"[Tasks]", "Name: icon; Description: Icon; "});
     QTest::newRow("pre-compile actions")
         << "[sarvel_precompile]" << "" << "Name: make.exe; Parameters: all\r\n"
-        << text({"[Sarvel_PreCompile]", "Name: make.exe; Parameters: all;"});
+        << text({"[Sarvel_PreCompile]", "Name: make.exe; Parameters: all; "});
     QTest::newRow("post-compile actions")
         << "[Sarvel_PostCompile]" << "" << "Name: sign.exe\r\n"
-        << text({"[Sarvel_PostCompile]", "Name: sign.exe;"});
+        << text({"[Sarvel_PostCompile]", "Name: sign.exe; "});
 }
 
 void TestClipboard::paste()
@@ -139,6 +142,42 @@ void TestClipboard::paste()
     // last when added: adding trims the script's end.
     QCOMPARE(doc.Text(), expected);
     QVERIFY(doc.Changed());
+}
+
+// Text from other programs may carry a NUL or other control characters: they are
+// dropped, so the saved script opens again.
+void TestClipboard::pastedControlCharactersAreDropped_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("expected");
+    const QChar nul(0);
+    QTest::newRow("NUL inside a value") << "[files]" << QStringLiteral("Source: a") + nul + QStringLiteral(".txt; DestDir: {app}")
+                                        << "[Files]\r\nSource: a.txt; DestDir: {app}; ";
+    QTest::newRow("NUL at the end of the line") << "[registry]" << QStringLiteral("Root: HKCU; Subkey: S") + nul + nul
+                                                << "[Registry]\r\nRoot: HKCU; Subkey: S; ";
+    QTest::newRow("other control characters, tab kept") << "[icons]" << "Name: a\x01" "b\x1F; Filename: c\td"
+                                                        << "[Icons]\r\nName: ab; Filename: c\td; ";
+    QTest::newRow("message text") << "[messages]" << QStringLiteral("BeveledLabel=x") + nul + QStringLiteral("y")
+                                  << "[Messages]\r\nBeveledLabel=xy";
+}
+
+void TestClipboard::pastedControlCharactersAreDropped()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    TInnoScript doc;
+    doc.PasteFromClipboard(tag, clipboard);
+    QCOMPARE(doc.Script().ToStringList().join(QStringLiteral("\r\n")), expected);
+    const QString path = dir.filePath(QStringLiteral("pasted.iss"));
+    QVERIFY(doc.SaveToFile(path));
+    TInnoScript reopened;
+    QString error;
+    QVERIFY2(reopened.LoadFromFile(path, &error), qPrintable(error));
+    QCOMPARE(reopened.Text(), doc.Text());
 }
 
 void TestClipboard::pasteNothingRecognisedLeavesDocument_data()
@@ -200,8 +239,8 @@ void TestClipboard::copyThenPasteIntoAnotherScript()
     target.SetText(lines({"[Setup]", "AppName=t", "", "[Files]", "Source: z.txt; DestDir: {app}"}));
     target.PasteFromClipboard(QStringLiteral("[files]"), clip);
     QCOMPARE(target.Text(), text({"[Setup]", "AppName=t", "", "[Files]", "Source: z.txt; DestDir: {app}",
-                                  "Source: \"a; b.txt\"; DestDir: \"{app}\\My Docs\"; Flags: ignoreversion;",
-                                  "Source: c.txt; DestDir: {app}; Components: main;"}));
+                                  "Source: \"a; b.txt\"; DestDir: \"{app}\\My Docs\"; Flags: ignoreversion; ",
+                                  "Source: c.txt; DestDir: {app}; Components: main; "}));
     target.ScriptFiles()->Refresh();
     QCOMPARE(target.ScriptFiles()->Count(), 3);
     for (int i = 0; i < 2; ++i) {
@@ -221,9 +260,9 @@ void TestClipboard::cutThenPasteMovesToEnd()
     const QString clip = EntriesToClipboardText(cut);
     doc.DeleteItems(cut);
     doc.PasteFromClipboard(QStringLiteral("[files]"), clip);
-    // Adding trims the script's text, so its last line has no closing blank.
+    // The pasted entry is written whole, closing blank included.
     QCOMPARE(doc.Text(), text({"[Files]", "Source: b; DestDir: {app}", "Source: c; DestDir: {app}",
-                               "Source: a; DestDir: {app};"}));
+                               "Source: a; DestDir: {app}; "}));
 }
 
 void TestClipboard::tags()

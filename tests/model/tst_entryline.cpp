@@ -133,6 +133,40 @@ private Q_SLOTS:
         QCOMPARE(F.ParamName(0), QString("DestDir"));
     }
 
+    // No script line can hold a NUL or a line break: a new value loses its control
+    // characters (tab excepted), while a stored one that is set again stays as it is.
+    void setPropertyDropsControlCharacters_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("raw");
+        QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << "ab";
+        QTest::newRow("line breaks") << "a\r\n#!Exec('x')" << "a#!Exec('x')";
+        QTest::newRow("escape and bell") << "x\x1B[1m\x07y" << "x[1my";
+        QTest::newRow("only control characters") << "\n\r" << "";
+        QTest::newRow("tab stays") << "a\tb" << "a\tb";
+        QTest::newRow("blank and NUL quoted after dropping") << QStringLiteral("a ") + QChar(0) + QStringLiteral("b") << R"("a b")";
+    }
+
+    void setPropertyDropsControlCharacters()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, raw);
+        TInnoScriptFile F;
+        F.SetAsText("Source: s");
+        F.SetProperty("DestDir", value);
+        QCOMPARE(F.RawValue("DestDir"), raw);
+        QVERIFY(!InnoHasControlChars(F.AsText()));
+
+        // Loaded with a form feed: setting the same value again rewrites nothing.
+        TCounter C;   // outlives the entry, which tells it when destroyed
+        TInnoScriptFile G;
+        G.SetAsText("Source: a\fb; DestDir: x");
+        G.SetOnChange(&C.Observer);
+        G.SetProperty("Source", "a\fb");
+        QCOMPARE(C.Count, 0);
+        QCOMPARE(G.RawValue("Source"), QString("a\fb"));
+    }
+
     void setPropertyNotification()
     {
         TCounter C;

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void folderLinkedBackIsWalkedOnce();
     void dropFiles();
     void cancelledPlanAddsNothing();
+    void namesWithLineBreaksAreRefused_data();
+    void namesWithLineBreaksAreRefused();
 
     void regRoot_data();
     void regRoot();
@@ -82,6 +84,8 @@ private Q_SLOTS:
     void uninstallIcon();
     void internetShortcut();
     void convertSources();
+    void convertLeavesNonLocalSources_data();
+    void convertLeavesNonLocalSources();
     void relativePathsSetting();
     void verifyFiles();
 
@@ -224,13 +228,84 @@ void TestImports::dropFiles()
     TAddDirectoryOptions options;
     AddDirectory(braces, FTmp + QStringLiteral("/src/My{X}"), options);
     // Each entry was the script's last line when added, and adding trims the script's end.
-    QCOMPARE(braces.Text(), text({"[Dirs]", "Name: {app}\\My{{X};", "", "[Files]",
-                                  "Source: " + FTmp + "/src/My{X}/f.txt; DestDir: {app}\\My{{X}\\;"}));
+    QCOMPARE(braces.Text(), text({"[Dirs]", "Name: {app}\\My{{X}; ", "", "[Files]",
+                                  "Source: " + FTmp + "/src/My{X}/f.txt; DestDir: {app}\\My{{X}\\; "}));
 
     TInnoScript inserted;
     AddMultipleFiles(inserted, {QStringLiteral("/x/My File.iss"), QStringLiteral("/y/b.txt")});
     QCOMPARE(inserted.Text(),
-             text({"[Files]", "Source: \"/x/My File.iss\"; DestDir: {app};", "Source: /y/b.txt; DestDir: {app};"}));
+             text({"[Files]", "Source: \"/x/My File.iss\"; DestDir: {app}; ", "Source: /y/b.txt; DestDir: {app}; "}));
+}
+
+// A file or folder name with a line break would write a second script line (one
+// the preprocessor might run); such names are refused and reported, the rest added.
+void TestImports::namesWithLineBreaksAreRefused_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("files");     // made below the temporary folder
+    QTest::addColumn<QString>("dropped");       // relative to it
+    QTest::addColumn<QStringList>("added");     // [Files] sources, relative
+    QTest::addColumn<QStringList>("refused");   // relative
+    const QString injected = QStringLiteral("a\n#!Exec('rm')");
+    QTest::newRow("dropped file") << "drop" << QStringList{injected, "ok.txt"} << injected << QStringList()
+                                  << QStringList{injected};
+    QTest::newRow("file in a dropped folder")
+        << "drop" << QStringList{"tree/ok.txt", "tree/b\rc.txt"} << "tree" << QStringList{"tree/ok.txt"}
+        << QStringList{"tree/b\rc.txt"};
+    QTest::newRow("folder in a dropped folder, refused once")
+        << "drop" << QStringList{"tree/ok.txt", "tree/sub\ndir/x.txt", "tree/sub\ndir/deeper/y.txt"} << "tree"
+        << QStringList{"tree/ok.txt"} << QStringList{"tree/sub\ndir/"};
+    QTest::newRow("inserted file") << "insert" << QStringList{injected, "ok.txt"} << injected << QStringList()
+                                   << QStringList{injected};
+    QTest::newRow("imported INI file") << "ini" << QStringList{"x\n.ini"} << "x\n.ini" << QStringList()
+                                       << QStringList{"x\n.ini"};
+}
+
+void TestImports::namesWithLineBreaksAreRefused()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, files);
+    QFETCH(QString, dropped);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, refused);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.path() + u'/';
+    for (const QString &f : std::as_const(files))
+        QVERIFY(writeFile(root + f, "[Main]\r\nA=1\r\n"));
+    TInnoScript script;
+    QStringList refusedPaths;
+    if (how == QLatin1String("drop")) {
+        TAddDirectoryPlan plan;
+        QVERIFY(PlanDropFiles(script, {root + dropped}, [](const QString &, TAddDirectoryOptions &) { return true; },
+                              plan));
+        AddPlan(script, plan);
+        refusedPaths = plan.Refused;
+    } else if (how == QLatin1String("insert")) {
+        refusedPaths = AddMultipleFiles(script, {root + dropped, root + QStringLiteral("ok.txt")});
+        added = QStringList{"ok.txt"};
+    } else {
+        QString error;
+        QCOMPARE(ImportIniFile(script, root + dropped, &error), -1);
+        QVERIFY(error.contains(QStringLiteral("x\\n.ini")));
+        refusedPaths = QStringList{root + dropped};
+    }
+    for (QString &path : refusedPaths)
+        path = QDir::fromNativeSeparators(path).mid(root.size());
+    QCOMPARE(refusedPaths, refused);
+    QStringList sources;
+    script.RefreshFilesAndDirs();
+    for (int i = 0; i < script.ScriptFiles()->Count(); ++i)
+        sources << QDir::fromNativeSeparators(script.ScriptFiles()->Items(i)->Source()).mid(root.size());
+    QCOMPARE(sources, added);
+    // Every line of the script is what it was made to be: no line came out of a name.
+    for (const QString &line : script.Script().ToStringList())
+        QVERIFY2(!line.contains(QStringLiteral("#!")) && !InnoHasControlChars(line), qPrintable(line));
+    if (!refused.isEmpty()) {
+        const QString text = RefusedNamesText(refused, 40);
+        QVERIFY(text.contains(QString(refused.first()).replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r"))));
+        QVERIFY(!InnoHasControlChars(QString(text).remove(u'\r').remove(u'\n')));
+    }
 }
 
 void TestImports::cancelledPlanAddsNothing()
@@ -360,15 +435,15 @@ void TestImports::regFixture()
     QVERIFY(ImportRegFiles(script, {file, dir.filePath("notes.txt")}, error, &added));
     QCOMPARE(added, 9);
     const QStringList expected = {
-        R"(Root: HKCU; SubKey: Software\Vendor; ValueData: "Default text"; ValueType: string;)",
-        R"(Root: HKCU; SubKey: Software\Vendor; ValueName: Path; ValueData: C:\Tools; ValueType: string;)",
-        R"(Root: HKCU; SubKey: Software\Vendor; ValueName: Size; ValueData: $00000010; ValueType: dword;)",
-        R"(Root: HKCU; SubKey: Software\Vendor; ValueName: Expand; ValueData: %SystemRoot%\a; ValueType: expandsz;)",
-        R"(Root: HKCU; SubKey: Software\Vendor; ValueName: Quote; ValueData: "Say ""hi"""; ValueType: string;)",
-        R"(Root: HKCU; SubKey: Software\Vendor; ValueName: Bin; ValueData: "01 02 ff"; ValueType: binary;)",
-        R"(Root: HKLM; SubKey: SOFTWARE\Classes\CLSID\{{0000-1111}; ValueName: Multi; ValueData: a{break}b; ValueType: multisz;)",
-        R"(Root: HKLM; SubKey: SOFTWARE\Classes\CLSID\{{0000-1111}; ValueName: Big; ValueData: $0000000000000100; ValueType: qword;)",
-        R"(Root: HKLM; SubKey: SOFTWARE\Classes\CLSID\{{0000-1111}; ValueName: a=b; ValueData: x=y; ValueType: string;)",
+        R"(Root: HKCU; SubKey: Software\Vendor; ValueData: "Default text"; ValueType: string; )",
+        R"(Root: HKCU; SubKey: Software\Vendor; ValueName: Path; ValueData: C:\Tools; ValueType: string; )",
+        R"(Root: HKCU; SubKey: Software\Vendor; ValueName: Size; ValueData: $00000010; ValueType: dword; )",
+        R"(Root: HKCU; SubKey: Software\Vendor; ValueName: Expand; ValueData: %SystemRoot%\a; ValueType: expandsz; )",
+        R"(Root: HKCU; SubKey: Software\Vendor; ValueName: Quote; ValueData: "Say ""hi"""; ValueType: string; )",
+        R"(Root: HKCU; SubKey: Software\Vendor; ValueName: Bin; ValueData: "01 02 ff"; ValueType: binary; )",
+        R"(Root: HKLM; SubKey: SOFTWARE\Classes\CLSID\{{0000-1111}; ValueName: Multi; ValueData: a{break}b; ValueType: multisz; )",
+        R"(Root: HKLM; SubKey: SOFTWARE\Classes\CLSID\{{0000-1111}; ValueName: Big; ValueData: $0000000000000100; ValueType: qword; )",
+        R"(Root: HKLM; SubKey: SOFTWARE\Classes\CLSID\{{0000-1111}; ValueName: a=b; ValueData: x=y; ValueType: string; )",
     };
     QCOMPARE(script.Text(), text(QStringList{"[Setup]", "AppName=x", "", "[Registry]"} + expected));
     // The entries read back through the list with their values unquoted.
@@ -390,7 +465,7 @@ void TestImports::regUnreadableFileStops()
                             error, &added));
     QVERIFY(!error.isEmpty());
     QCOMPARE(added, 1);
-    QCOMPARE(script.Text(), text({"[Registry]", "Root: HKU; SubKey: x; ValueName: v; ValueData: 1; ValueType: string;"}));
+    QCOMPARE(script.Text(), text({"[Registry]", "Root: HKU; SubKey: x; ValueName: v; ValueData: 1; ValueType: string; "}));
 }
 
 void TestImports::regMalformedSaysWhatItSkipped_data()
@@ -445,10 +520,10 @@ void TestImports::iniImport()
         QCOMPARE(e->Filename(), file);
         QCOMPARE(e->Section() + u'/' + e->Key() + u'/' + e->StringValue(), keys[i]);
     }
-    QCOMPARE(script.Text(), text({"[Ini]", "Filename: " + file + "; Section: Main; Key: A; String: 1;",
-                                  "Filename: " + file + "; Section: Main; Key: B; String: \"two words\";",
-                                  "Filename: " + file + "; Section: Other; Key: C; String: 3;",
-                                  "Filename: " + file + "; Section: Other; Key: D;"}));
+    QCOMPARE(script.Text(), text({"[Ini]", "Filename: " + file + "; Section: Main; Key: A; String: 1; ",
+                                  "Filename: " + file + "; Section: Main; Key: B; String: \"two words\"; ",
+                                  "Filename: " + file + "; Section: Other; Key: C; String: 3; ",
+                                  "Filename: " + file + "; Section: Other; Key: D; "}));
     QString error;
     QCOMPARE(ImportIniFile(script, dir.filePath("none.ini"), &error), -1);
     QVERIFY(!error.isEmpty());
@@ -501,9 +576,9 @@ void TestImports::uninstallIcon_data()
     QTest::addColumn<QString>("entry");   // empty: nothing may be created
 
     QTest::newRow("name with spaces is quoted")
-        << "[Setup]\nAppName=My Tool" << R"(Name: "{group}\{cm:UninstallProgram, My Tool}"; Filename: {uninstallexe};)";
+        << "[Setup]\nAppName=My Tool" << R"(Name: "{group}\{cm:UninstallProgram, My Tool}"; Filename: {uninstallexe}; )";
     QTest::newRow("value trimmed") << "[Setup]\nAppName=  Tool  "
-                                   << R"(Name: "{group}\{cm:UninstallProgram, Tool}"; Filename: {uninstallexe};)";
+                                   << R"(Name: "{group}\{cm:UninstallProgram, Tool}"; Filename: {uninstallexe}; )";
     QTest::newRow("no AppName") << "[Setup]\nAppVersion=1" << "";
     QTest::newRow("empty AppName") << "[Setup]\nAppName=" << "";
 }
@@ -524,8 +599,8 @@ void TestImports::internetShortcut()
 {
     TInnoScript doc;
     QVERIFY(CreateInternetShortcut(doc, DefaultInternetShortcutFileName(), QStringLiteral("https://example.org/a b")));
-    const QStringList ini = {R"(Filename: {app}\Sarvel.url; Section: InternetShortcut; Key: URL; String: "https://example.org/a b";)"};
-    const QStringList remove = {R"(Type: files; Name: {app}\Sarvel.url;)"};
+    const QStringList ini = {R"(Filename: {app}\Sarvel.url; Section: InternetShortcut; Key: URL; String: "https://example.org/a b"; )"};
+    const QStringList remove = {R"(Type: files; Name: {app}\Sarvel.url; )"};
     QCOMPARE(doc.Text(), text(QStringList{"[Ini]"} + ini + QStringList{"", "[UninstallDelete]"} + remove));
 
     const QString before = doc.Text();
@@ -575,6 +650,36 @@ void TestImports::convertSources()
     unsaved.ScriptFiles()->Refresh();
     QCOMPARE(ConvertFilePaths(unsaved, {unsaved.ScriptFiles()->Items(0)}, true), 0);
     QCOMPARE(unsaved.ScriptFiles()->Items(0)->Source(), QStringLiteral("a.txt"));
+}
+
+// Network paths, drive paths and paths built from constants or defines are no paths
+// below the script's folder: both conversions leave them as they are.
+void TestImports::convertLeavesNonLocalSources_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("UNC") << "\\\\server\\share\\app.exe";
+    QTest::newRow("UNC with slashes") << "//server/share/app.exe";
+    QTest::newRow("drive") << "C:\\Build\\app.exe";
+    QTest::newRow("define first") << "{#BuildDir}\\app.exe";
+    QTest::newRow("define inside") << "bin\\{#Version}\\app.exe";
+    QTest::newRow("constant inside") << "..\\{src}\\app.exe";
+}
+
+void TestImports::convertLeavesNonLocalSources()
+{
+    QFETCH(QString, source);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("proj/setup.iss");
+    QVERIFY(writeFile(file, "[Files]\r\nSource: \"" + source.toUtf8() + "\"; DestDir: {app}\r\n"));
+    TInnoScript doc;
+    QVERIFY(doc.LoadFromFile(file));
+    for (const bool absolute : {false, true, false}) {
+        doc.RefreshFilesAndDirs();
+        ConvertFilePaths(doc, {doc.ScriptFiles()->Items(0)}, absolute);
+        doc.RefreshFilesAndDirs();
+        QCOMPARE(doc.ScriptFiles()->Items(0)->Source(), source);
+    }
 }
 
 void TestImports::relativePathsSetting()

@@ -2,6 +2,8 @@
 // entries, and the line binding through edits.
 #include "InnoScript.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -99,8 +101,9 @@ private Q_SLOTS:
         QTest::newRow("missing section") << "[Setup]\nA=1" << "UseRelativePaths" << "true"
                                          << "[Setup]\nA=1\n\n[Sarvel_Settings]\nUseRelativePaths=true\n";
         QTest::newRow("missing section, empty value") << "[Setup]\nA=1" << "X" << "" << "[Setup]\nA=1";
-        QTest::newRow("blanks around name do not match") << "[Sarvel_Settings]\n X =1" << "X" << "2"
-                                                         << "[Sarvel_Settings]\nX =1\nX=2\n";
+        // The compiler reads " X =1" as X: it is that line that changes.
+        QTest::newRow("blanks around name match") << "[Sarvel_Settings]\n X =1" << "X" << "2"
+                                                  << "[Sarvel_Settings]\nX=2\n";
     }
 
     void setSetupValue()
@@ -122,7 +125,8 @@ private Q_SLOTS:
         TInnoScript S;
         S.SetText("[Setup]\nappname=x\nAPPNAME=y\nAppName = x\n  AppName=z\nAppNameX=1\n[Sarvel_Settings]\n"
                   "LogFile= \"a b.log\" \n[Files]\nuserelativepaths = true \n");
-        QCOMPARE(S.CountSetupValues("AppName"), 2);
+        // Names are read trimmed, as the compiler reads them.
+        QCOMPARE(S.CountSetupValues("AppName"), 4);
         QCOMPARE(S.GetProgramSetting("logfile"), QString(" \"a b.log\" "));
         QCOMPARE(S.GetProgramSetting("none"), QString());
         QCOMPARE(S.GetScriptValue("AppName"), QString("x"));
@@ -151,13 +155,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("result");
-        // The whole text is trimmed, so a last line loses its closing blank.
-        QTest::newRow("empty script") << "" << "[Files]\nSource: n;";
+        // Only the new line is written: the script's ends stay as they were.
+        QTest::newRow("empty script") << "" << "[Files]\nSource: n; ";
         QTest::newRow("after last entry") << "[Files]\n\n; c\nSource: a\nSource: b\n\n\n[Dirs]\nName: d"
                                           << "[Files]\n\n; c\nSource: a\nSource: b\nSource: n; \n\n\n[Dirs]\nName: d";
         QTest::newRow("empty first occurrence") << "  [Files]\n\n[Dirs]\n[Files]\nSource: x\n\n"
-                                                << "[Files]\nSource: n; \n\n[Dirs]\n[Files]\nSource: x";
-        QTest::newRow("missing section") << "\n[Setup]\nA=1  \n\n" << "[Setup]\nA=1  \n\n\n[Files]\nSource: n;";
+                                                << "  [Files]\nSource: n; \n\n[Dirs]\n[Files]\nSource: x\n";
+        QTest::newRow("missing section") << "\n[Setup]\nA=1  \n\n" << "\n[Setup]\nA=1  \n\n\n[Files]\nSource: n; ";
+        QTest::newRow("blank script") << "\n  \n" << "\n  \n[Files]\nSource: n; ";
     }
 
     void addItem()
@@ -245,6 +250,56 @@ private Q_SLOTS:
         QCOMPARE(Bulk.ScriptFiles()->Count(), One.ScriptFiles()->Count());
     }
 
+    // Adding an entry writes its line and nothing else: a file's last line keeps its
+    // closing blank (also without a final line break), the first line its indentation,
+    // and an entry that lands at the very end keeps the "; " every entry line ends with.
+    void addItemKeepsUntouchedLines_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("last line without a final break, entry added above")
+            << QByteArray("[Dirs]\r\nName: a\r\n\r\n[Files]\r\nSource: \"x\"; DestDir: \"{app}\"; ") << "[Dirs]"
+            << QByteArray("[Dirs]\r\nName: a\r\nName: n; \r\n\r\n[Files]\r\nSource: \"x\"; DestDir: \"{app}\"; ");
+        QTest::newRow("entry appended at the end")
+            << QByteArray("[Files]\nSource: x; DestDir: {app}; \n") << "[Files]"
+            << QByteArray("[Files]\nSource: x; DestDir: {app}; \nSource: n; \n");
+        QTest::newRow("entry appended after a last line without a final break")
+            << QByteArray("[Files]\nSource: x; DestDir: {app}; ") << "[Files]"
+            << QByteArray("[Files]\nSource: x; DestDir: {app}; \nSource: n; ");
+        QTest::newRow("new section at the end")
+            << QByteArray("  [Setup]\r\nAppName=x \r\n") << "[Dirs]"
+            << QByteArray("  [Setup]\r\nAppName=x \r\n\r\n[Dirs]\r\nName: n; \r\n");
+        QTest::newRow("blank lines at both ends")
+            << QByteArray("\r\n[Dirs]\r\nName: a\r\n\r\n\r\n") << "[Dirs]"
+            << QByteArray("\r\n[Dirs]\r\nName: a\r\nName: n; \r\n\r\n\r\n");
+    }
+
+    void addItemKeepsUntouchedLines()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, section);
+        QFETCH(QByteArray, saved);
+        QTemporaryDir Dir;
+        QVERIFY(Dir.isValid());
+        const QString Path = Dir.filePath("setup.iss");
+        QFile F(Path);
+        QVERIFY(F.open(QIODevice::WriteOnly) && F.write(file) == file.size());
+        F.close();
+        TInnoScript S;
+        QVERIFY(S.LoadFromFile(Path));
+        std::unique_ptr<TInnoSectionListItem> Item;
+        if (section == QLatin1String("[Dirs]"))
+            Item = std::make_unique<TInnoScriptDir>();
+        else
+            Item = std::make_unique<TInnoScriptFile>();
+        Item->SetProperty(section == QLatin1String("[Dirs]") ? "Name" : "Source", "n");
+        S.AddItem(Item.get());
+        QVERIFY(S.Save());
+        QVERIFY(F.open(QIODevice::ReadOnly));
+        QCOMPARE(F.readAll(), saved);
+    }
+
     void addItemsPlacesInOrder()
     {
         TInnoScript S;
@@ -255,7 +310,7 @@ private Q_SLOTS:
         TInnoScriptDir D;
         D.SetName("d");
         S.AddItems({&F1, &D, &F2});
-        QCOMPARE(Lines(S), QString("[Files]\nSource: a\nSource: 1; \nSource: 2; \n\n[Setup]\nA=1\n\n[Dirs]\nName: d;"));
+        QCOMPARE(Lines(S), QString("[Files]\nSource: a\nSource: 1; \nSource: 2; \n\n[Setup]\nA=1\n\n[Dirs]\nName: d; "));
         int Notifications = 0;
         S.SetOnChange([&](TInnoScript *) { ++Notifications; });
         S.AddItems({});

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void corpusRoundTrip();
     void untouchedWritesNothing_data();
     void untouchedWritesNothing();
+    void directivesWithBlanks_data();
+    void directivesWithBlanks();
     void presentValues();
     void repeatedDirective();
     void enabledStates();
@@ -255,15 +257,50 @@ void TestSettings::untouchedWritesNothing()
     QCOMPARE(f.Form.SarvelSettings(), settings);
 }
 
+// The compiler reads a directive's name and value trimmed: lines written with blanks
+// are shown, and a change rewrites that line instead of adding a second one.
+void TestSettings::directivesWithBlanks_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("directive");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("written");
+    QTest::newRow("blanks around the equals sign")
+        << Lines("AppName=Demo\nAppVersion = 1\nDefaultGroupName=Demo\n") << "AppVersion" << "1" << "2"
+        << Lines("AppName=Demo\nAppVersion=2\nDefaultGroupName=Demo\n");
+    QTest::newRow("indented under #if keeps its indentation")
+        << Lines("#if X\n  AppVersion=1.0\n#endif\n") << "AppVersion" << "1.0" << "2.0"
+        << Lines("#if X\n  AppVersion=2.0\n#endif\n");
+    QTest::newRow("tab before the name, blanks around the value")
+        << Lines("\tAppName =  My App \n") << "AppName" << "My App" << "Other" << Lines("\tAppName=Other\n");
+    QTest::newRow("check box") << Lines(" SolidCompression = yes\n") << "SolidCompression" << "checked" << "unchecked"
+                               << Lines(" SolidCompression=false\n");
+}
+
+void TestSettings::directivesWithBlanks()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, directive);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, written);
+    TForm f(setup);
+    QVERIFY(f.Form.DisabledControls().isEmpty());
+    QCOMPARE(Shown(f.Form, directive), shown);
+    SetShown(f.Form, directive, typed);
+    f.Form.TryAccept();
+    QCOMPARE(f.Form.CurrentSettings(), written);
+}
+
 void TestSettings::presentValues()
 {
-    // Emptied removes the line; the blanks-around-"=" line is no directive, so a change adds one.
-    TForm f(Lines("AppName=Demo\nAppVersion = 1\nDefaultGroupName=Demo\n"));
+    // Emptied removes the line.
+    TForm f(Lines("AppName=Demo\nAppVersion=1\nDefaultGroupName=Demo\n"));
     SetShown(f.Form, QStringLiteral("AppName"), QString());
-    SetShown(f.Form, QStringLiteral("AppVersion"), QStringLiteral("2"));
     QCOMPARE(Shown(f.Form, QStringLiteral("DefaultGroupName")), QStringLiteral("Demo"));
     f.Form.TryAccept();
-    QCOMPARE(f.Form.CurrentSettings(), Lines("AppVersion = 1\nDefaultGroupName=Demo\nAppVersion=2\n"));
+    QCOMPARE(f.Form.CurrentSettings(), Lines("AppVersion=1\nDefaultGroupName=Demo\n"));
 
     // A changed value replaces its line in place, under the table's spelling.
     TForm g(Lines("appname=Demo\nAppVersion=1"));
@@ -302,6 +339,10 @@ void TestSettings::repeatedDirective()
     });
     Q_EMIT f.Form.lblDisabled->linkActivated(QStringLiteral("#"));
     QVERIFY(shown.contains(QStringLiteral("不止一次出现")));
+
+    // Blanks do not hide a repetition from the compiler, nor from the dialog.
+    TForm spaced(Lines("#if DEMO\n  AppName=Demo Trial\n#else\nAppName = Demo\n#endif\n"));
+    QCOMPARE(spaced.Form.DisabledControls(), QStringList{QStringLiteral("AppName")});
 
     TForm once(Lines("AppName=Demo\n"));
     QVERIFY(once.Form.DisabledControls().isEmpty());

@@ -213,29 +213,29 @@ void TestEntryEditing::newEntriesThroughEveryPage_data()
 
     QTest::newRow("files") << int(TPageId::Files)
                            << QStringList{"edtSource", "readme.txt", "edtDestDir", "{app}"} << "[Files]"
-                           << "Source: readme.txt; DestDir: {app};";
+                           << "Source: readme.txt; DestDir: {app}; ";
     // A new shortcut starts in {group}\.
     QTest::newRow("icons") << int(TPageId::Icons) << QStringList{"edtName", "App", "edtFilename", "{app}\\a.exe"}
-                           << "[Icons]" << "Name: {group}\\App; Filename: {app}\\a.exe;";
+                           << "[Icons]" << "Name: {group}\\App; Filename: {app}\\a.exe; ";
     QTest::newRow("ini") << int(TPageId::IniFiles)
                          << QStringList{"edtIniFile", "{app}\\a.ini", "edtSection", "S", "edtKey", "K"} << "[Ini]"
-                         << "filename: {app}\\a.ini; section: S; key: K;";
+                         << "filename: {app}\\a.ini; section: S; key: K; ";
     QTest::newRow("registry") << int(TPageId::Registry)
                               << QStringList{"edtRoot", "HKEY_CURRENT_USER", "edtSubkey", "Software\\Sarvel"}
-                              << "[Registry]" << "Root: HKCU; SubKey: Software\\Sarvel;";
+                              << "[Registry]" << "Root: HKCU; SubKey: Software\\Sarvel; ";
     QTest::newRow("run") << int(TPageId::InstallActions) << QStringList{"edtFilename", "{app}\\a.exe"} << "[Run]"
-                         << "Filename: {app}\\a.exe;";
+                         << "Filename: {app}\\a.exe; ";
     QTest::newRow("uninstall run") << int(TPageId::UninstallActions) << QStringList{"edtFilename", "{app}\\u.exe"}
-                                   << "[UninstallRun]" << "Filename: {app}\\u.exe;";
+                                   << "[UninstallRun]" << "Filename: {app}\\u.exe; ";
     QTest::newRow("types") << int(TPageId::Types) << QStringList{"edtName", "full", "edtDescription", "完整安装"}
-                           << "[Types]" << "Name: full; Description: 完整安装;";
+                           << "[Types]" << "Name: full; Description: 完整安装; ";
     QTest::newRow("components") << int(TPageId::Components) << QStringList{"edtName", "main", "edtDescription", "主程序"}
-                                << "[Components]" << "Name: main; Description: 主程序;";
+                                << "[Components]" << "Name: main; Description: 主程序; ";
     QTest::newRow("languages") << int(TPageId::Languages)
                                << QStringList{"edtLanguageName", "zh", "edtMessagesFile", "compiler:Default.isl"}
-                               << "[Languages]" << "Name: zh; MessagesFile: compiler:Default.isl;";
+                               << "[Languages]" << "Name: zh; MessagesFile: compiler:Default.isl; ";
     QTest::newRow("pre-compile") << int(TPageId::PreCompile) << QStringList{"edtFilename", "/usr/bin/true"}
-                                 << "[Sarvel_PreCompile]" << "Name: /usr/bin/true;";
+                                 << "[Sarvel_PreCompile]" << "Name: /usr/bin/true; ";
     QTest::newRow("custom messages") << int(TPageId::CustomMessages)
                                      << QStringList{"edtMessageID", "Hello", "edtCustomMessage", "你好"}
                                      << "[CustomMessages]" << "Hello=你好";

@@ -51,7 +51,7 @@ void TestMainClipboard::copiedEntriesPasteIntoAnotherScript()
     QCOMPARE(script->Text(), ScriptText({"[Setup]", "AppName=Other", "", "[Files]", "Source: z.txt; DestDir: {app}",
                                          "Source: a.txt; DestDir: {app}; ",
                                          "Source: \"b c.txt\"; DestDir: {app}\\doc; Flags: ignoreversion; ", "",
-                                         "[Dirs]", "Name: {app}\\data;"}));
+                                         "[Dirs]", "Name: {app}\\data; "}));
     QCOMPARE(w.Main->ListOfPage(TPageId::Files)->model()->rowCount(), 4);
     QVERIFY(script->Changed());
 }
@@ -66,11 +66,11 @@ void TestMainClipboard::pasteTakesWhatThePageRecognises_data()
     const QString components = QStringLiteral("[Components]\r\nName: main; Description: Main\r\n");
     QTest::newRow("delete wins over run")
         << int(TPageId::InstallActions) << QByteArray() << "Type: files; Name: {app}\\x.log; Filename: y.exe"
-        << QStringList{"", "[InstallDelete]", "Type: files; Name: {app}\\x.log; Filename: y.exe;"};
+        << QStringList{"", "[InstallDelete]", "Type: files; Name: {app}\\x.log; Filename: y.exe; "};
     QTest::newRow("header, comments and blanks of another program")
         << int(TPageId::Components) << QByteArray()
         << "[Components]\r\n; a comment\r\n\r\nName: help; Description: Help\n// not this\rName: docs; Description: Docs"
-        << QStringList{"Name: help; Description: Help;", "Name: docs; Description: Docs;"};
+        << QStringList{"Name: help; Description: Help; ", "Name: docs; Description: Docs; "};
     QTest::newRow("custom message unchanged")
         << int(TPageId::CustomMessages) << QByteArray() << "english.WelcomeLabel1=Hi"
         << QStringList{"", "[CustomMessages]", "english.WelcomeLabel1=Hi"};
@@ -90,7 +90,7 @@ void TestMainClipboard::pasteTakesWhatThePageRecognises_data()
                                << QString(QStringLiteral("lorem ipsum dolor ")).repeated(200000) << QStringList{};
     QTest::newRow("script text on the script page's neighbour")
         << int(TPageId::Components) << QByteArray() << components + "[Setup]\r\nAppName=x\r\n"
-        << QStringList{"Name: main; Description: Main;"};
+        << QStringList{"Name: main; Description: Main; "};
 }
 
 void TestMainClipboard::pasteTakesWhatThePageRecognises()

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void folderDropOnFilesList_data();
     void folderDropOnFilesList();
     void cancelledWalkAddsNothing();
+    void droppedNameWithLineBreakIsRefused();
     void regDrops_data();
     void regDrops();
     void malformedRegSaysWhatItSkipped();
@@ -179,11 +180,11 @@ void TestMainImports::folderDropOnFilesList()
     // closing blank.
     QStringList written = {"[Setup]", "AppName=Drop", "", "[Dirs]"};
     for (const QString &dir : dirs)
-        written << "Name: " + dir + ";";
+        written << "Name: " + dir + "; ";
     written << "" << "[Files]";
     for (QString file : files) {
         file.replace(QStringLiteral("<app>"), FApp).replace(QStringLiteral("<tmp>"), FDir.path());
-        written << "Source: " + file.section(u'|', 0, 0) + "; DestDir: " + file.section(u'|', 1) + ";";
+        written << "Source: " + file.section(u'|', 0, 0) + "; DestDir: " + file.section(u'|', 1) + "; ";
     }
     QCOMPARE(script->Text(), ScriptText(written));
 
@@ -219,6 +220,35 @@ void TestMainImports::cancelledWalkAddsNothing()
     QVERIFY(!w.Main->SelectedScript()->Changed());
 }
 
+// A file named with a line break would write a second script line: it is refused with
+// a message naming it, the other dropped files are added.
+void TestMainImports::droppedNameWithLineBreakIsRefused()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString bad = dir.filePath(QStringLiteral("a\n#!Exec('rm')"));
+    const QString good = dir.filePath(QStringLiteral("good.dat"));
+    QVERIFY(WriteFile(bad));
+    QVERIFY(WriteFile(good));
+    TListPageWindow w;
+    w.ShowScript(QStringLiteral("[Setup]\r\nAppName=Drop\r\n"), TPageId::Files);
+    QVERIFY(DropFiles(w.Main->ListOfPage(TPageId::Files)->viewport(), {bad, good}));
+    TInnoScript *script = w.Main->SelectedScript();
+    script->ScriptFiles()->Refresh();
+    QCOMPARE(script->ScriptFiles()->Count(), 1);
+    QCOMPARE(script->ScriptFiles()->Items(0)->Source(), good);
+    for (const QString &line : script->Script().ToStringList())
+        QVERIFY2(!line.startsWith(QStringLiteral("#!")), qPrintable(line));
+    QCOMPARE(w.Prompts->Warnings.size(), 1);
+    QVERIFY(w.Prompts->Warnings.first().contains(QStringLiteral("a\\n#!Exec('rm')")));
+
+    // Nothing but refused names: nothing added, the message still shown.
+    const QString before = script->Text();
+    QVERIFY(!w.Main->dropFilesDrop({bad}));
+    QCOMPARE(script->Text(), before);
+    QCOMPARE(w.Prompts->Warnings.size(), 2);
+}
+
 void TestMainImports::regDrops_data()
 {
     QTest::addColumn<QString>("file");
@@ -230,17 +260,17 @@ void TestMainImports::regDrops_data()
         "HKCU|Software\\Sarvel Test|名称|string|中文值", "HKCU|Software\\Sarvel Test|Size|dword|$00000010",
         "HKCU|Software\\Sarvel Test|Expand|expandsz|%TEMP%\\a", "HKLM|SOFTWARE\\Sarvel||string|默认"};
     const QStringList unicodeLines = {
-        "Root: HKCU; SubKey: \"Software\\Sarvel Test\"; ValueName: 名称; ValueData: 中文值; ValueType: string;",
-        "Root: HKCU; SubKey: \"Software\\Sarvel Test\"; ValueName: Size; ValueData: $00000010; ValueType: dword;",
-        "Root: HKCU; SubKey: \"Software\\Sarvel Test\"; ValueName: Expand; ValueData: %TEMP%\\a; ValueType: expandsz;",
-        "Root: HKLM; SubKey: SOFTWARE\\Sarvel; ValueData: 默认; ValueType: string;"};
+        "Root: HKCU; SubKey: \"Software\\Sarvel Test\"; ValueName: 名称; ValueData: 中文值; ValueType: string; ",
+        "Root: HKCU; SubKey: \"Software\\Sarvel Test\"; ValueName: Size; ValueData: $00000010; ValueType: dword; ",
+        "Root: HKCU; SubKey: \"Software\\Sarvel Test\"; ValueName: Expand; ValueData: %TEMP%\\a; ValueType: expandsz; ",
+        "Root: HKLM; SubKey: SOFTWARE\\Sarvel; ValueData: 默认; ValueType: string; "};
     const QStringList ansi = {"HKCU|Software\\Sarvel Test|名称|string|中文值",
                               "HKCU|Software\\Sarvel Test|Path|string|C:\\Tools",
                               "HKCU|Software\\Sarvel Test|Bin|binary|01 02 ff"};
     const QStringList ansiLines = {
-        "Root: HKCU; SubKey: \"Software\\Sarvel Test\"; ValueName: 名称; ValueData: 中文值; ValueType: string;",
-        "Root: HKCU; SubKey: \"Software\\Sarvel Test\"; ValueName: Path; ValueData: C:\\Tools; ValueType: string;",
-        "Root: HKCU; SubKey: \"Software\\Sarvel Test\"; ValueName: Bin; ValueData: \"01 02 ff\"; ValueType: binary;"};
+        "Root: HKCU; SubKey: \"Software\\Sarvel Test\"; ValueName: 名称; ValueData: 中文值; ValueType: string; ",
+        "Root: HKCU; SubKey: \"Software\\Sarvel Test\"; ValueName: Path; ValueData: C:\\Tools; ValueType: string; ",
+        "Root: HKCU; SubKey: \"Software\\Sarvel Test\"; ValueName: Bin; ValueData: \"01 02 ff\"; ValueType: binary; "};
     QTest::newRow("utf-16 on the list") << "unicode-export.reg" << false << unicode << unicodeLines;
     QTest::newRow("utf-16 on the editor") << "unicode-export.reg" << true << unicode << unicodeLines;
     QTest::newRow("regedit4 ansi on the list") << "ansi-regedit4.reg" << false << ansi << ansiLines;
@@ -324,8 +354,8 @@ void TestMainImports::insertFilesAndIni()
     });
     w.Trigger(TCommandId::actInsertFiles);
     // In the order chosen.
-    QStringList written = {"[Setup]", "AppName=Ins", "", "[Files]", "Source: " + FApp + "/c.ini; DestDir: {app};",
-                           "Source: " + FApp + "/a.txt; DestDir: {app};"};
+    QStringList written = {"[Setup]", "AppName=Ins", "", "[Files]", "Source: " + FApp + "/c.ini; DestDir: {app}; ",
+                           "Source: " + FApp + "/a.txt; DestDir: {app}; "};
     QCOMPARE(w.Main->SelectedScript()->Text(), ScriptText(written));
 
     const QString ini = FDir.filePath(QStringLiteral("app.ini"));
@@ -334,8 +364,8 @@ void TestMainImports::insertFilesAndIni()
     w.Prompts->OpenNames << ini;
     w.Trigger(TCommandId::actImportIni);
     QCOMPARE(w.Main->ListOfPage(TPageId::IniFiles)->model()->rowCount(), 2);
-    written << "" << "[Ini]" << "Filename: " + ini + "; Section: Main; Key: Color; String: red;"
-            << "Filename: " + ini + "; Section: Main; Key: Size; String: 3;";
+    written << "" << "[Ini]" << "Filename: " + ini + "; Section: Main; Key: Color; String: red; "
+            << "Filename: " + ini + "; Section: Main; Key: Size; String: 3; ";
     QCOMPARE(w.Main->SelectedScript()->Text(), ScriptText(written));
     // An unreadable choice is said, and nothing is added.
     w.Prompts->OpenNames << FDir.filePath(QStringLiteral("none.ini"));
@@ -358,7 +388,7 @@ void TestMainImports::shortcuts()
     w.Trigger(TCommandId::actCreateUninstallIcon);
     QCOMPARE(w.Prompts->Infos, QStringList{QStringLiteral("卸载图标已被成功创建。")});
     QStringList written = {"[Setup]", "AppName=My Tool", "", "[Icons]",
-                           "Name: \"{group}\\{cm:UninstallProgram, My Tool}\"; Filename: {uninstallexe};"};
+                           "Name: \"{group}\\{cm:UninstallProgram, My Tool}\"; Filename: {uninstallexe}; "};
     QCOMPARE(w.Main->SelectedScript()->Text(), ScriptText(written));
     QCOMPARE(w.Main->ListOfPage(TPageId::Icons)->model()->rowCount(), 1);
 
@@ -373,8 +403,8 @@ void TestMainImports::shortcuts()
         ADialog->accept();
     });
     w.Trigger(TCommandId::actCreateInternetShortcut);
-    written << "" << "[Ini]" << "Filename: {app}\\Sarvel.url; Section: InternetShortcut; Key: URL; String: https://example.org/;"
-            << "" << "[UninstallDelete]" << "Type: files; Name: {app}\\Sarvel.url;";
+    written << "" << "[Ini]" << "Filename: {app}\\Sarvel.url; Section: InternetShortcut; Key: URL; String: https://example.org/; "
+            << "" << "[UninstallDelete]" << "Type: files; Name: {app}\\Sarvel.url; ";
     QCOMPARE(w.Main->SelectedScript()->Text(), ScriptText(written));
 }
 

@@ -135,8 +135,8 @@ private Q_SLOTS:
         QCOMPARE(lexer->color(3), QColor(0, 255, 0)); // the section style
     }
 
-    // A Shift_JIS script opens as Shift_JIS; reopened as GBK it shows GBK, and the
-    // question about changes comes first.
+    // A Shift_JIS script whose bytes also read as GBK opens in the configured GBK;
+    // reopened as Shift_JIS it shows Shift_JIS, and the question about changes comes first.
     void reopenWithEncoding()
     {
         const QString script = FDir.filePath(QStringLiteral("sjis.iss"));
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner);
         const QByteArray bytes = readFile(script);
         TTestWindow w({script});
-        QCOMPARE(w.Main->StatusText(3), QStringLiteral("Shift_JIS（自动识别）"));
+        QCOMPARE(w.Main->StatusText(3), QStringLiteral("GBK"));
         QVERIFY(w.Main->Action("actReopenWithEncoding")->isEnabled());
 
         // Changes: the save question comes first; Cancel keeps everything as it is.
@@ -153,19 +153,19 @@ private Q_SLOTS:
         w.Prompts->Answers = {QMessageBox::Cancel};
         w.Main->Action("actReopenWithEncoding")->trigger();
         QCOMPARE(w.Prompts->Questions.size(), 1);
-        QCOMPARE(w.Main->SelectedScript()->EncodingName(), QStringLiteral("Shift_JIS"));
+        QCOMPARE(w.Main->SelectedScript()->EncodingName(), QStringLiteral("GBK"));
 
         w.Prompts->Answers = {QMessageBox::No};
         OnNextDialog<QInputDialog>("the encoding choice", [](QInputDialog *input) {
-            QCOMPARE(input->textValue(), QStringLiteral("Shift_JIS"));
-            QVERIFY(input->comboBoxItems().contains(QStringLiteral("GBK")));
-            input->setTextValue(QStringLiteral("GBK"));
+            QCOMPARE(input->textValue(), QStringLiteral("GBK"));
+            QVERIFY(input->comboBoxItems().contains(QStringLiteral("Shift_JIS")));
+            input->setTextValue(QStringLiteral("Shift_JIS"));
             input->accept();
         });
         w.Main->Action("actReopenWithEncoding")->trigger();
-        QCOMPARE(w.Main->StatusText(3), QStringLiteral("GBK"));
+        QCOMPARE(w.Main->StatusText(3), QStringLiteral("Shift_JIS"));
         QVERIFY(!w.Main->SelectedScript()->Changed());
-        QCOMPARE(w.Main->SynEditInno()->text().left(20), QString(QStringDecoder("GBK").decode(bytes)).left(20));
+        QCOMPARE(w.Main->SynEditInno()->text().left(20), QString(QStringDecoder("Shift_JIS").decode(bytes)).left(20));
         QVERIFY(w.Prompts->Warnings.isEmpty());
         // Saved back unchanged in the chosen code page.
         w.Main->SelectedScript()->SetChanged(true);
