@@ -28,6 +28,8 @@ void TInnoIncludeFile::EditorChanged()
 bool TInnoIncludeFile::SetFilename(const QString &AValue, QString *AError)
 {
     FFilename = AValue;
+    // Taken before reading: a write that comes in the meantime is noticed later.
+    const Platform::FileStamp stamp = Platform::fileStamp(AValue);
     QString text;
     TInnoScript::TEncoding encoding = TInnoScript::TEncoding::Ansi;
     bool lossy = false;
@@ -40,7 +42,7 @@ bool TInnoIncludeFile::SetFilename(const QString &AValue, QString *AError)
     FEncoding = int(encoding);
     FLineBreak = int(TInnoScript::DetectLineBreak(ok ? text : QString()));
     FDecodingLossy = ok && lossy;
-    FModifiedDate = QFileInfo(AValue).lastModified();
+    FStamp = stamp;
     return ok;
 }
 
@@ -61,7 +63,7 @@ bool TInnoIncludeFile::Save(QString *AError)
     }
     FEncoding = int(encoding);
     FDecodingLossy = false;
-    FModifiedDate = QFileInfo(FFilename).lastModified();
+    FStamp = Platform::fileStamp(FFilename);
     FChanged = false;
     return true;
 }
@@ -80,10 +82,8 @@ bool TInnoIncludeFile::Reload(QString *AError)
 
 bool TInnoIncludeFile::ModifiedExternally() const
 {
-    const QFileInfo info(FFilename);
-    if (!info.exists())
-        return false;
-    return info.lastModified() > FModifiedDate;
+    const Platform::FileStamp now = Platform::fileStamp(FFilename);
+    return now.exists && now != FStamp;
 }
 
 // ---------------------------------------------------------------------------
@@ -122,7 +122,7 @@ void TInnoIncludeFileList::Clear()
 bool TInnoIncludeFileList::SaveAll(QString *AError)
 {
     for (auto &item : FItems)
-        if (!item->Save(AError))
+        if (item->Changed() && !item->Save(AError))
             return false;
     return true;
 }
