@@ -443,7 +443,9 @@ bool TInnoScript::LoadFromFileAs(const QString &AFileName, const QByteArray &ACo
     bool Lossy = false;
     QByteArray CodePage;
     QString Error;
-    // Taken before reading: a write that comes in the meantime is noticed later.
+    // Taken before reading (a write that comes in the meantime is noticed later),
+    // after an interrupted save of ours is finished (that write is no one else's).
+    Platform::FileReplace::finishInterruptedWrite(AFileName);
     Platform::FileStamp Stamp = Platform::fileStamp(AFileName);
     // A failed read is tried once more before it goes to the caller.
     if (!ReadTextFile(AFileName, Text, &Error, &Enc, &Lossy, &CodePage, ACodePage)) {

@@ -28,7 +28,9 @@ void TInnoIncludeFile::EditorChanged()
 bool TInnoIncludeFile::SetFilename(const QString &AValue, QString *AError)
 {
     FFilename = AValue;
-    // Taken before reading: a write that comes in the meantime is noticed later.
+    // Taken before reading (a write that comes in the meantime is noticed later),
+    // after an interrupted save of ours is finished (that write is no one else's).
+    Platform::FileReplace::finishInterruptedWrite(AValue);
     const Platform::FileStamp stamp = Platform::fileStamp(AValue);
     QString text;
     TInnoScript::TEncoding encoding = TInnoScript::TEncoding::Ansi;

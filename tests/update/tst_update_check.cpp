@@ -74,6 +74,10 @@ public:
             for (QWidget *top : QApplication::topLevelWidgets()) {
                 auto *wait = qobject_cast<QProgressDialog *>(top);
                 if (wait && wait->objectName() == QLatin1String("dlgCheckingForUpdate") && wait->isVisible()) {
+                    if (!WaitShown) {
+                        QDir().mkpath(QStringLiteral(SARVEL_BINARY_DIR "/screenshots"));
+                        wait->grab().save(QStringLiteral(SARVEL_BINARY_DIR "/screenshots/update-checking.png"));
+                    }
                     WaitShown = true;
                     if (auto *cancel = wait->findChild<QPushButton *>(); cancel && ACancel)
                         cancel->click();
