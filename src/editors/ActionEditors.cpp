@@ -178,6 +178,7 @@ TfrmBaseRunActionEdit::TfrmBaseRunActionEdit(QWidget *AParent, bool AUninstall)
     }
     lblSelectedFlags = new QLabel(group);
     lblSelectedFlags->setObjectName(QStringLiteral("lblSelectedFlags"));
+    lblSelectedFlags->setTextFormat(Qt::PlainText);
     lblSelectedFlags->setWordWrap(true);
     lblSelectedFlags->setForegroundRole(QPalette::PlaceholderText);
     form->addRow(trAction(QT_TRANSLATE_NOOP("TfrmBaseEdit", "标志:")), lblSelectedFlags);

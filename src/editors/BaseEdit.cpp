@@ -3,6 +3,7 @@
 #include "InnoScript.h"
 #include "LookupCombo.h"
 #include "ModelImports.h"
+#include "PlainText.h"
 #include "ScriptPaths.h"
 
 #include <QCheckBox>
@@ -74,11 +75,13 @@ TfrmBaseEdit::TfrmBaseEdit(QWidget *AParent)
     auto *titleLayout = new QVBoxLayout(titlePanel);
     lblMainTitle = new QLabel(titlePanel);
     lblMainTitle->setObjectName(QStringLiteral("lblMainTitle"));
+    lblMainTitle->setTextFormat(Qt::PlainText);
     QFont bold = lblMainTitle->font();
     bold.setBold(true);
     lblMainTitle->setFont(bold);
     lblSubTitle = new QLabel(titlePanel);
     lblSubTitle->setObjectName(QStringLiteral("lblSubTitle"));
+    lblSubTitle->setTextFormat(Qt::PlainText);
     lblSubTitle->setIndent(12);
     titleLayout->addWidget(lblMainTitle);
     titleLayout->addWidget(lblSubTitle);
@@ -497,8 +500,7 @@ bool TfrmBaseEdit::TryAccept()
 
 void TfrmBaseEdit::ShowInputError(const QString &AMessage)
 {
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), AMessage, QMessageBox::Ok, this);
-    box.exec();
+    PlainText::ShowMessage(this, QMessageBox::NoIcon, windowTitle(), AMessage);
 }
 
 void TfrmBaseEdit::DoShow()

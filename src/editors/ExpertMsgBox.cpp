@@ -360,6 +360,8 @@ void TfrmExpertMsgBox::TestMessage()
     QMessageBox box(CIcons[int(choice.Icon)].TestIcon, windowTitle(), FMemo->toPlainText(),
                     ButtonsTable().at(int(choice.Buttons)).TestButtons, this);
     box.setObjectName(QStringLiteral("msgBoxTest"));
+    // The message as typed, as the installer will show it: plain text.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -173,6 +173,8 @@ QScrollArea *NewSummaryLabel(QWidget *AParent, QLabel *&ALabel)
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ALabel = new QLabel;
     ALabel->setObjectName(QStringLiteral("lblSelectedFlags"));
+    // Shows what the script holds: plain text, never markup.
+    ALabel->setTextFormat(Qt::PlainText);
     ALabel->setWordWrap(true);
     ALabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ALabel->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -1,5 +1,7 @@
 #include "InnoBase.h"
 
+#include "PlainText.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -351,7 +353,7 @@ void TInnoBaseServices::FillDirsSubmenu(QMenu *AMenu)
     actions.reserve(names.size());
     for (const QString &name : names) {
         auto *a = new QAction(name, AMenu);
-        a->setToolTip(name);
+        a->setToolTip(PlainText::ToolTip(name));
         a->setData(name);
         connect(a, &QAction::triggered, this, [this, name] { SetFieldText(FPopupTarget, name); });
         actions.append(a);

@@ -2,6 +2,7 @@
 
 #include "InnoPreferences.h"
 #include "InnoScript.h"
+#include "PlainText.h"
 #include "SectionEditors.h"
 
 #include <QApplication>
@@ -167,8 +168,7 @@ void TfrmMessageBase::StoreMessage()
 
 void TfrmMessageBase::ShowInputError(const QString &AMessage)
 {
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), AMessage, QMessageBox::Ok, this);
-    box.exec();
+    PlainText::ShowMessage(this, QMessageBox::NoIcon, windowTitle(), AMessage);
 }
 
 // ---------------------------------------------------------------------------
@@ -305,8 +305,7 @@ void TfrmCustomMessageDetails::ValidateInput(QStringList &AErrors)
 
 void TfrmCustomMessageDetails::ShowInputError(const QString &AMessage)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Sarvel"), AMessage, QMessageBox::Ok, this);
-    box.exec();
+    PlainText::ShowMessage(this, QMessageBox::Information, QStringLiteral("Sarvel"), AMessage);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "IniDocument.h"
 
 #include "FileReplace.h"
+#include "LocalFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,10 +93,18 @@ bool IniDocument::loadFromFile(const QString &fileName, QString *errorText)
             *errorText = notRegularFileText(fileName);
         return false;
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    Platform::FileReplace::finishInterruptedWrite(fileName);
+    // Checked again on the opened handle: a FIFO swapped in since would block.
+    QFile file;
+    QString openError;
+    if (!Platform::openRegularFile(file, fileName, QIODevice::ReadOnly, &openError)) {
         if (errorText)
-            *errorText = tr("无法读取文件 %1：%2").arg(QDir::toNativeSeparators(fileName), file.errorString());
+            *errorText = openError;
+        return false;
+    }
+    if (file.size() > MaxFileBytes) {
+        if (errorText)
+            *errorText = tr("文件 %1 太大，不是设置文件。").arg(QDir::toNativeSeparators(fileName));
         return false;
     }
     const QByteArray data = file.readAll();

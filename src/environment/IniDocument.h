@@ -15,6 +15,9 @@ class IniDocument
 public:
     IniDocument() = default;
 
+    // Larger files are refused: no settings or colour file comes near this.
+    static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
+
     // Reads a file. A missing file gives an empty document and true; an
     // unreadable one, or anything but a regular file (a FIFO would block),
     // gives an empty document, false and *errorText.

@@ -200,9 +200,11 @@ bool TInnoPreferences::SavePreferences(const QString &AFile)
     return passwordStored;
 }
 
-void TInnoPreferences::LoadFromIni(const IniDocument &AIni)
+void TInnoPreferences::LoadFromIni(const IniDocument &AIni, TIniScope AScope)
 {
     const TInnoPreferences defaults;
+    const QString webSite = FWebSite;
+    const QString publicKey = FUpdatePublicKey;
     FLastError.clear();
     SetCompilerDir(AIni.readString(kSettings, QStringLiteral("compiler_dir"), QString()));
     FFontName = AIni.readString(kSettings, QStringLiteral("font_name"), defaults.FFontName);
@@ -235,6 +237,10 @@ void TInnoPreferences::LoadFromIni(const IniDocument &AIni)
         FAnsiCodepage = kDefaultAnsiCodepage;
     if (FWebSite.trimmed().isEmpty())
         FWebSite = DefaultWebSite();
+    if (AScope == TIniScope::Exchange) {
+        FWebSite = webSite;
+        FUpdatePublicKey = publicKey;
+    }
 
     FStoredPassword.clear();
     FStoredPasswordPlain.clear();
@@ -263,7 +269,7 @@ void TInnoPreferences::LoadFromIni(const IniDocument &AIni)
     }
 }
 
-void TInnoPreferences::SaveToIni(IniDocument &AIni, bool *APasswordStored)
+void TInnoPreferences::SaveToIni(IniDocument &AIni, bool *APasswordStored, TIniScope AScope)
 {
     AIni.writeString(kSettings, QStringLiteral("compiler_dir"), FCompilerDir);
     AIni.writeString(kSettings, QStringLiteral("font_name"), FFontName);
@@ -308,8 +314,10 @@ void TInnoPreferences::SaveToIni(IniDocument &AIni, bool *APasswordStored)
     AIni.writeBool(kSettings, QStringLiteral("tabs_to_spaces"), FTabsToSpaces);
     AIni.writeString(kSettings, QStringLiteral("tab_position"), FTabPosition);
     AIni.writeString(kSettings, QStringLiteral("ansi_codepage"), FAnsiCodepage);
-    AIni.writeString(kSettings, QStringLiteral("web_site"), FWebSite);
-    AIni.writeString(kSettings, QStringLiteral("update_public_key"), FUpdatePublicKey);
+    if (AScope == TIniScope::SettingsFile) {
+        AIni.writeString(kSettings, QStringLiteral("web_site"), FWebSite);
+        AIni.writeString(kSettings, QStringLiteral("update_public_key"), FUpdatePublicKey);
+    }
     AIni.writeBool(kSettings, QStringLiteral("live_check"), FLiveCheck);
     AIni.writeBool(kSettings, QStringLiteral("auto_completion"), FAutoCompletion);
 }

@@ -41,11 +41,16 @@ public:
     // to be replaced by a new one: say so to the user.
     bool SavePreferences(const QString &AFile);
 
-    // Read or write every key (also used by the preferences export and import).
-    void LoadFromIni(const IniDocument &AIni);
+    // Which keys an INI document carries: the settings file holds every key; a
+    // preferences file exchanged between users never holds the update site and
+    // its public key (they decide what the update check trusts and runs), so an
+    // import keeps the ones in use.
+    enum class TIniScope { SettingsFile, Exchange };
+    // Read or write the keys of the scope (Exchange: the preferences export and import).
+    void LoadFromIni(const IniDocument &AIni, TIniScope AScope = TIniScope::SettingsFile);
     // *APasswordStored turns false when a new proxy password could not be
     // protected and so was left out (LastError() says why).
-    void SaveToIni(IniDocument &AIni, bool *APasswordStored = nullptr);
+    void SaveToIni(IniDocument &AIni, bool *APasswordStored = nullptr, TIniScope AScope = TIniScope::SettingsFile);
 
     // Puts AFile first in the recent files (moving it when already listed,
     // letter case ignored), keeping at most MaxRecentFiles entries.

@@ -2,6 +2,7 @@
 
 #include "CharsetDetection.h"
 #include "FileReplace.h"
+#include "LocalFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -281,10 +282,14 @@ QString TInnoScript::NormalizeLineBreaks(QStringView AText, TLineBreak ABreak)
 bool TInnoScript::ReadTextFile(const QString &AFileName, QString &AText, QString *AError, TEncoding *AEncoding,
                                bool *ALossy, QByteArray *ACodePage, const QByteArray &AForcedCodePage)
 {
-    QFile F(AFileName);
-    if (!F.open(QIODevice::ReadOnly)) {
+    // A save of ours cut short in the middle of the file is finished first.
+    Platform::FileReplace::finishInterruptedWrite(AFileName);
+    // A FIFO or device would block the window or never end: regular files only.
+    QFile F;
+    QString OpenError;
+    if (!Platform::openRegularFile(F, AFileName, QIODevice::ReadOnly, &OpenError)) {
         if (AError)
-            *AError = Tr("无法打开文件 “%1”：%2").arg(QDir::toNativeSeparators(AFileName), F.errorString());
+            *AError = OpenError;
         return false;
     }
     if (F.size() > KMaxScriptBytes) {
@@ -418,6 +423,7 @@ void TInnoScript::New()
 {
     FFilename.clear();
     FFileDateTime = QDateTime();
+    FFileStamp = {};
     FEncoding = TEncoding::Ansi;
     FCodePage.clear();
     FCodePageChosen = false;
@@ -435,9 +441,14 @@ bool TInnoScript::LoadFromFileAs(const QString &AFileName, const QByteArray &ACo
     bool Lossy = false;
     QByteArray CodePage;
     QString Error;
+    // Taken before reading (a write that comes in the meantime is noticed later),
+    // after an interrupted save of ours is finished (that write is no one else's).
+    Platform::FileReplace::finishInterruptedWrite(AFileName);
+    Platform::FileStamp Stamp = Platform::fileStamp(AFileName);
     // A failed read is tried once more before it goes to the caller.
     if (!ReadTextFile(AFileName, Text, &Error, &Enc, &Lossy, &CodePage, ACodePage)) {
         Error.clear();
+        Stamp = Platform::fileStamp(AFileName);
         if (!ReadTextFile(AFileName, Text, &Error, &Enc, &Lossy, &CodePage, ACodePage)) {
             if (AError)
                 *AError = Error;
@@ -460,6 +471,7 @@ bool TInnoScript::LoadFromFileAs(const QString &AFileName, const QByteArray &ACo
     FEndsWithLineBreak = EndsWithBreak || FScript->IsEmpty();
     FLineBreak = LineBreak;
     FFileDateTime = Info.lastModified();
+    FFileStamp = Stamp;
     FBaseDir = Info.absolutePath();
     FFilename = Info.absoluteFilePath();
     FScriptDirs->Refresh();
@@ -614,6 +626,7 @@ bool TInnoScript::SaveToFile(const QString &AFilename, QString *AError)
     FDecodingLossy = false;
     if (Info.exists())
         FFileDateTime = Info.lastModified();
+    FFileStamp = Platform::fileStamp(AFilename);
     FChanged = false;
     return true;
 }
@@ -634,10 +647,8 @@ bool TInnoScript::ModifiedSinceLoad() const
 {
     if (FFilename.isEmpty())
         return false;
-    const QFileInfo Info(FFilename);
-    if (!Info.exists())
-        return false;
-    return qAbs(Info.lastModified().msecsTo(FFileDateTime)) >= 1;
+    const Platform::FileStamp Now = Platform::fileStamp(FFilename);
+    return Now.exists && Now != FFileStamp;
 }
 
 QString TInnoScript::FilePath() const

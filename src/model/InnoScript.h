@@ -13,6 +13,7 @@
 
 #include "InnoScriptLines.h"
 #include "InnoSectionLists.h"
+#include "LocalFiles.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -59,6 +60,8 @@ public:
     // Empty AFilename: does nothing and answers true. Atomic: a failed save
     // leaves the old file, Filename, the time stamp and Changed untouched.
     bool SaveToFile(const QString &AFilename, QString *AError = nullptr);
+    // True when another program wrote the file since it was read or saved here
+    // (its modification time or size differ); false when it is gone.
     bool ModifiedSinceLoad() const;
     // Folder of Filename with a trailing separator; a lone backslash for a
     // document without a file name.
@@ -222,6 +225,7 @@ private:
     bool FChanged = false;
     QString FFilename;
     QDateTime FFileDateTime;
+    Platform::FileStamp FFileStamp;
     std::unique_ptr<TInnoScriptLines> FScript;
     std::unique_ptr<TInnoScriptStandardMessages> FMessages;
     std::unique_ptr<TInnoScriptCustomMessages> FCustomMessages;

@@ -45,6 +45,17 @@ bool NeedsLineBreak(const QString &AFileName, qint64 ASize)
     return file.read(&last, 1) == 1 && last != '\n' && last != '\r';
 }
 
+// The log's bytes as they go into the file: ALead, every line, AClosing.
+QByteArray LogBytes(const TBuildLog &ALog, const QByteArray &ALead, const QByteArray &AClosing, const QString &ALineEnd)
+{
+    QBuffer content;
+    content.open(QIODevice::WriteOnly);
+    content.write(ALead);
+    ALog.WriteTo(content, ALineEnd);
+    content.write(AClosing);
+    return content.data();
+}
+
 } // namespace
 
 TBuildLog::TBuildLog() = default;
@@ -55,13 +66,16 @@ void TBuildLog::Append(const QString &ALine)
     QString line = ALine;
     line.replace(QChar(0), NulStandIn);
     ++FCount;
-    if (FSpill) {
-        FSpill->write(line.toUtf8() + '\n');
+    if (FSpill && !FSpillFailed) {
+        FSpillBytes += line.toUtf8() + '\n';
+        FSpillLines << line;
+        if (FSpillBytes.size() >= 64 * 1024)
+            FlushSpill();
         return;
     }
     FMemory += line.size();
     FLines << line;
-    if (FMemory > MemoryLimit)
+    if (!FSpill && FMemory > MemoryLimit)
         Spill();
 }
 
@@ -70,25 +84,46 @@ bool TBuildLog::Spill()
     auto spill = std::make_unique<QTemporaryFile>();
     if (!spill->open())
         return false;   // stays in memory
-    for (const QString &line : std::as_const(FLines))
-        spill->write(line.toUtf8() + '\n');
-    FLines.clear();
-    FMemory = 0;
     FSpill = std::move(spill);
-    return true;
+    FSpillLines = std::move(FLines);
+    FLines.clear();
+    FSpillBytes.clear();
+    for (const QString &line : std::as_const(FSpillLines))
+        FSpillBytes += line.toUtf8() + '\n';
+    FMemory = 0;
+    return FlushSpill();
+}
+
+bool TBuildLog::FlushSpill() const
+{
+    if (!FSpill || FSpillFailed || FSpillBytes.isEmpty())
+        return !FSpillFailed;
+    if (FSpill->write(FSpillBytes) == FSpillBytes.size() && FSpill->flush()) {
+        FSpillSize += FSpillBytes.size();
+        FSpillBytes.clear();
+        FSpillLines.clear();
+        return true;
+    }
+    // What did not fit stays in memory, after the part of the file known whole.
+    FSpill->resize(FSpillSize);
+    FSpillFailed = true;
+    FLines = std::move(FSpillLines);
+    FSpillLines.clear();
+    FSpillBytes.clear();
+    return false;
 }
 
 QStringList TBuildLog::Lines() const
 {
     if (!FSpill)
         return FLines;
-    FSpill->flush();
+    FlushSpill();
     QFile file(FSpill->fileName());
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    QStringList lines = QString::fromUtf8(file.read(FSpillSize)).split(u'\n');
     lines.removeLast();   // after the last line's break
-    return lines;
+    return lines + FLines;
 }
 
 bool TBuildLog::WriteTo(QIODevice &ADevice, const QString &ALineEnd) const
@@ -107,21 +142,24 @@ bool TBuildLog::WriteTo(QIODevice &ADevice, const QString &ALineEnd) const
         }
         return WriteAll(ADevice, block);
     }
-    if (!FSpill->flush())
-        return false;
+    FlushSpill();
     QFile file(FSpill->fileName());
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    while (!file.atEnd()) {
-        QByteArray chunk = file.read(1024 * 1024);
+    for (qint64 left = FSpillSize; left > 0;) {
+        QByteArray chunk = file.read(qMin<qint64>(left, 1024 * 1024));
         if (chunk.isEmpty())
             return false;
+        left -= chunk.size();
         if (end != "\n")
             chunk.replace('\n', end);
         if (!WriteAll(ADevice, chunk))
             return false;
     }
-    return true;
+    QByteArray block;
+    for (const QString &line : std::as_const(FLines))
+        block += line.toUtf8() + end;
+    return WriteAll(ADevice, block);
 }
 
 bool WriteBuildLogFile(const QString &AFileName, const TBuildLog &ALog, bool AAppend, const QString &AScriptFile,
@@ -146,11 +184,9 @@ bool WriteBuildLogFile(const QString &AFileName, const TBuildLog &ALog, bool AAp
         return fail(tr("%1 不是普通文件（管道、套接字或块设备），日志只写入普通文件。").arg(shown));
     case Platform::FileKind::Device: {
         // Written to, never replaced: /dev/null stays a device.
-        QFile device(AFileName);
-        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return fail(device.errorString());
-        if (!ALog.WriteTo(device, end) || !WriteAll(device, closing) || !device.flush())
-            return fail(device.errorString());
+        QString error;
+        if (!Platform::FileReplace::append(AFileName, LogBytes(ALog, QByteArray(), closing, end), &error))
+            return fail(error);
         return true;
     }
     case Platform::FileKind::Regular:
@@ -164,32 +200,19 @@ bool WriteBuildLogFile(const QString &AFileName, const TBuildLog &ALog, bool AAp
 
     if (AAppend && kind == Platform::FileKind::Regular) {
         // Appended in place (owner, mode and links stay); a failed write cuts
-        // the file back to its old length.
-        const qint64 oldSize = QFileInfo(AFileName).size();
-        const bool lineBreak = NeedsLineBreak(AFileName, oldSize);
-        QFile file;
+        // the file back to its old length and names the system's reason.
+        const bool lineBreak = NeedsLineBreak(AFileName, QFileInfo(AFileName).size());
         QString error;
-        // Unbuffered: after a failed write nothing may be left to write on close.
-        if (!Platform::openRegularFile(file, AFileName, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
-                                       &error))
+        if (!Platform::FileReplace::append(AFileName, LogBytes(ALog, lineBreak ? end.toUtf8() : QByteArray(), closing, end),
+                                           &error))
             return fail(error);
-        const bool written = (!lineBreak || WriteAll(file, end.toUtf8())) && ALog.WriteTo(file, end)
-                          && WriteAll(file, closing) && file.flush();
-        if (written)
-            return true;
-        error = file.errorString();
-        file.resize(oldSize);
-        return fail(error);
+        return true;
     }
 
     // Written whole or not at all (a failed write keeps the old log); owner,
     // mode and links of the old file are kept.
-    QBuffer content;
-    content.open(QIODevice::WriteOnly);
-    ALog.WriteTo(content, end);
-    content.write(closing);
     QString error;
-    if (!Platform::FileReplace::writeWhole(AFileName, content.data(), &error))
+    if (!Platform::FileReplace::writeWhole(AFileName, LogBytes(ALog, QByteArray(), closing, end), &error))
         return fail(error);
     return true;
 }

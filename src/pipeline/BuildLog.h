@@ -32,11 +32,22 @@ public:
 
 private:
     bool Spill();
+    // Writes the lines waiting for the temporary file. When that fails (its disk
+    // is full), the file is cut back to what it held whole and the rest of the
+    // log stays in memory: no line is ever lost.
+    bool FlushSpill() const;
 
-    QStringList FLines;
+    // Without a temporary file: every line. With one: the lines after its content,
+    // once writing it has failed.
+    mutable QStringList FLines;
     qint64 FCount = 0;
     qint64 FMemory = 0;
     std::unique_ptr<QTemporaryFile> FSpill;
+    // Lines on their way into the temporary file, and the bytes of it known whole.
+    mutable QStringList FSpillLines;
+    mutable QByteArray FSpillBytes;
+    mutable qint64 FSpillSize = 0;
+    mutable bool FSpillFailed = false;
 };
 
 // Writes ALog into AFileName followed by two empty lines: appended to what the

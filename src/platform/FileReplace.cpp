@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 
 #ifdef Q_OS_WIN
 #include <QSaveFile>
@@ -22,6 +23,8 @@ namespace {
 
 std::atomic<int> GFailErrno{0};
 std::atomic<qint64> GFailAfter{0};
+std::atomic<qint64> GEndAfter{-1};
+std::atomic<int> GEndCode{0};
 
 QString tr(const char *text)
 {
@@ -72,6 +75,12 @@ bool writeAll(int fd, const QByteArray &data, bool counted)
                 errno = GFailErrno.load();
                 return false;
             }
+            chunk = qMin(chunk, allowed);
+        }
+        if (counted && GEndAfter.load() >= 0) {
+            const qint64 allowed = GEndAfter.load() - done;
+            if (allowed <= 0)
+                std::_Exit(GEndCode.load());
             chunk = qMin(chunk, allowed);
         }
         const ssize_t n = ::write(fd, p, size_t(chunk));
@@ -188,9 +197,94 @@ bool replaceByRename(const QByteArray &target, const struct stat *old, const QBy
     return true;
 }
 
+// The copies an in-place write keeps beside the file while it runs.
+QByteArray copyName(const QByteArray &target, const char *suffix)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    return target.left(slash + 1) + '.' + target.mid(slash + 1) + suffix;
+}
+constexpr char KOldCopy[] = ".sarvel-old";
+constexpr char KNewCopy[] = ".sarvel-new";
+
+// Writes data into a new file beside target (owner only) and renames it to name,
+// so name holds either nothing or the whole data.
+bool writeCopy(const QByteArray &target, const QByteArray &name, const QByteArray &data)
+{
+    QByteArray temp;
+    const int fd = createBeside(target, &temp);
+    if (fd < 0)
+        return false;
+    if (::fchmod(fd, 0600) != 0 || !writeAll(fd, data, false) || ::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temp.constData());
+        errno = err;
+        return false;
+    }
+    if (!closeChecked(fd) || ::rename(temp.constData(), name.constData()) != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        errno = err;
+        return false;
+    }
+    return true;
+}
+
+// The new copy goes first: without it a left old copy means nothing.
+void discardCopies(const QByteArray &target)
+{
+    ::unlink(copyName(target, KNewCopy).constData());
+    ::unlink(copyName(target, KOldCopy).constData());
+}
+
+// Opens path for reading and writing when it is a regular file, without blocking.
+int openRegular(const QByteArray &path, int flags)
+{
+    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool readWhole(const QByteArray &path, QByteArray *out)
+{
+    const int fd = openRegular(path, O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = readAllFrom(fd, out);
+    ::close(fd);
+    return ok;
+}
+
+bool overwriteAt(int fd, const QByteArray &bytes, bool counted)
+{
+    return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, bytes, counted)
+           && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
+}
+
+// True when text is what an in-place write of b over a leaves when cut short:
+// a's start followed by the rest of b.
+bool madeOf(const QByteArray &text, const QByteArray &a, const QByteArray &b)
+{
+    qsizetype k = 0;
+    const qsizetype common = qMin(text.size(), a.size());
+    while (k < common && text.at(k) == a.at(k))
+        ++k;
+    return QByteArrayView(text).sliced(k) == (k < b.size() ? QByteArrayView(b).sliced(k) : QByteArrayView());
+}
+
 // For a file with other hard links (or an owner we cannot give a new file):
-// keep a safe copy of the old content beside it, then overwrite the file
-// itself, so every link sees the new content and owner and mode stay.
+// overwrite the file itself, so every link sees the new content and owner and
+// mode stay. Complete copies of the old and the new content are put beside it
+// first; a write that fails puts the old content back, and one cut short by a
+// kill is finished from the copies by finishInterruptedWrite.
 bool replaceInPlace(const QByteArray &target, const struct stat &old, const QByteArray &data, QString *error)
 {
     const int fd = ::open(target.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -208,38 +302,44 @@ bool replaceInPlace(const QByteArray &target, const struct stat &old, const QByt
         ::close(fd);
         return fail(error, reasonFor(err));
     }
-    QByteArray copy;
-    const int copyFd = createBeside(target, &copy);
-    if (copyFd < 0 || !writeAll(copyFd, oldContent, false) || ::fsync(copyFd) != 0 || !closeChecked(copyFd)) {
+    const QByteArray oldCopy = copyName(target, KOldCopy);
+    // The old copy first: the new one's presence says a write may be under way.
+    if (!writeCopy(target, oldCopy, oldContent) || !writeCopy(target, copyName(target, KNewCopy), data)) {
         const int err = errno;
-        if (copyFd >= 0) {
-            ::close(copyFd);
-            ::unlink(copy.constData());
-        }
+        discardCopies(target);
         ::close(fd);
         return fail(error, reasonFor(err));
     }
-    const auto overwrite = [fd](const QByteArray &bytes, bool counted) {
-        return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, bytes, counted)
-               && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
-    };
-    const auto failKeepingCopy = [&](int err) {
-        return fail(error, reasonFor(err) + u' ' + tr("原来的内容保存在 “%1”。").arg(QFile::decodeName(copy)));
-    };
-    if (!overwrite(data, true)) {
+    syncFolder(target);
+    if (!overwriteAt(fd, data, true)) {
         const int err = errno;
         // The old content needs no more room than the file already has.
-        const bool restored = overwrite(oldContent, false);
+        const bool restored = overwriteAt(fd, oldContent, false);
         ::close(fd);
         if (!restored)
-            return failKeepingCopy(err);
-        ::unlink(copy.constData());
+            return fail(error, reasonFor(err) + u' '
+                                   + tr("原来的内容保存在 “%1”。").arg(QFile::decodeName(oldCopy)));
+        discardCopies(target);
         return fail(error, reasonFor(err));
     }
-    if (!closeChecked(fd))
-        return failKeepingCopy(errno);
-    ::unlink(copy.constData());
+    if (!closeChecked(fd)) {
+        const int err = errno;
+        return fail(error, reasonFor(err) + u' ' + tr("原来的内容保存在 “%1”。").arg(QFile::decodeName(oldCopy)));
+    }
+    discardCopies(target);
     return true;
+}
+
+// The file a write of path goes to: a symbolic link's target.
+QByteArray writeTarget(const QString &path)
+{
+    QString target = path;
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString canonical = info.canonicalFilePath();
+        target = canonical.isEmpty() ? info.symLinkTarget() : canonical;
+    }
+    return QFile::encodeName(target);
 }
 
 #endif
@@ -252,18 +352,18 @@ void setWriteFailureForTesting(int errnoValue, qint64 afterBytes)
     GFailErrno.store(errnoValue);
 }
 
+void setEndProcessForTesting(qint64 afterBytes, int exitCode)
+{
+    GEndCode.store(exitCode);
+    GEndAfter.store(afterBytes);
+}
+
 #ifndef Q_OS_WIN
 
 bool writeWhole(const QString &path, const QByteArray &data, QString *error)
 {
     // A symbolic link stays a link: its target gets the new content.
-    QString target = path;
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString canonical = info.canonicalFilePath();
-        target = canonical.isEmpty() ? info.symLinkTarget() : canonical;
-    }
-    const QByteArray native = QFile::encodeName(target);
+    const QByteArray native = writeTarget(path);
     struct stat old {};
     const bool exists = ::stat(native.constData(), &old) == 0;
     if (!exists && errno != ENOENT)
@@ -279,9 +379,60 @@ bool writeWhole(const QString &path, const QByteArray &data, QString *error)
             return replaceInPlace(native, old, data, error);
     }
     bool ownerNotKept = false;
-    if (replaceByRename(native, exists ? &old : nullptr, data, error, &ownerNotKept))
+    if (replaceByRename(native, exists ? &old : nullptr, data, error, &ownerNotKept)) {
+        // Copies of an older interrupted write are out of date now.
+        discardCopies(native);
         return true;
+    }
     return ownerNotKept && replaceInPlace(native, old, data, error);
+}
+
+Recovery finishInterruptedWrite(const QString &path, QString *copy)
+{
+    const QByteArray target = writeTarget(path);
+    const QByteArray newCopy = copyName(target, KNewCopy);
+    const QByteArray oldCopy = copyName(target, KOldCopy);
+    struct stat st {};
+    if (::lstat(newCopy.constData(), &st) != 0) {
+        // Left only when a finished write was cut short while it tidied up.
+        ::unlink(oldCopy.constData());
+        return Recovery::None;
+    }
+    const auto kept = [&] {
+        if (copy)
+            *copy = QFile::decodeName(newCopy);
+        return Recovery::Kept;
+    };
+    QByteArray oldContent, newContent, now;
+    if (!readWhole(newCopy, &newContent) || !readWhole(oldCopy, &oldContent))
+        return kept();
+    struct stat info {};
+    if (::stat(target.constData(), &info) != 0 || (info.st_mode & 0222) == 0)
+        return kept();
+    const int fd = openRegular(target, O_RDWR);
+    if (fd < 0)
+        return kept();
+    if (!readAllFrom(fd, &now)) {
+        ::close(fd);
+        return kept();
+    }
+    if (now != newContent) {
+        // Anything else than a mixture of the two was written by someone else since.
+        if (!madeOf(now, newContent, oldContent) && !madeOf(now, oldContent, newContent)) {
+            ::close(fd);
+            return kept();
+        }
+        if (!overwriteAt(fd, newContent, false)) {
+            // Never left mixed: the old content fits where it was.
+            overwriteAt(fd, oldContent, false);
+            ::close(fd);
+            return kept();
+        }
+    }
+    if (!closeChecked(fd))
+        return kept();
+    discardCopies(target);
+    return Recovery::Finished;
 }
 
 bool append(const QString &path, const QByteArray &data, QString *error)
@@ -297,8 +448,12 @@ bool append(const QString &path, const QByteArray &data, QString *error)
         return fail(error, notRegularText());
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!writeAll(fd, data, true)) {
+    if (!writeAll(fd, data, true) || (S_ISREG(st.st_mode) && ::fsync(fd) != 0)) {
         const int err = errno;
+        // No half-written tail: a regular file goes back to its old length.
+        if (S_ISREG(st.st_mode)) {
+            [[maybe_unused]] const int cut = ::ftruncate(fd, st.st_size);
+        }
         ::close(fd);
         return fail(error, reasonFor(err));
     }
@@ -308,6 +463,12 @@ bool append(const QString &path, const QByteArray &data, QString *error)
 }
 
 #else
+
+Recovery finishInterruptedWrite(const QString &, QString *)
+{
+    // Files are replaced whole there (QSaveFile); nothing is ever written in place.
+    return Recovery::None;
+}
 
 bool writeWhole(const QString &path, const QByteArray &data, QString *error)
 {

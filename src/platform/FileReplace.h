@@ -21,18 +21,37 @@ namespace Platform::FileReplace {
 //  - Normally the data goes into a temporary file beside the target, which
 //    then takes its place; owner, group and mode of the old file are kept.
 //  - A file with other hard links, or one whose owner cannot be kept, is
-//    written in place after a safe copy of its old content; a failed write
-//    puts the old content back (or names the copy that still holds it).
+//    written in place, so every link sees the new content. Before a byte of it
+//    changes, complete copies of the old and the new content are put beside it
+//    (".NAME.sarvel-old", ".NAME.sarvel-new"); a failed write puts the old
+//    content back (or names the copy that still holds it), and a write cut
+//    short by a kill or a crash is finished by finishInterruptedWrite.
 //  - Every write is checked; the old file stays whole on any failure.
 bool writeWhole(const QString &path, const QByteArray &data, QString *error = nullptr);
 
+enum class Recovery {
+    None,       // no interrupted write of this file
+    Finished,   // an interrupted write was completed: the file holds what was saved
+    Kept,       // the file was changed since; it is left alone and *copy names the
+                // file that holds the content of the interrupted save
+};
+
+// Completes an in-place write of path that was cut short (the program was killed
+// while writing it), so the file is never left half old, half new. Readers of
+// files the program writes call it before reading.
+Recovery finishInterruptedWrite(const QString &path, QString *copy = nullptr);
+
 // Appends data to path, creating a missing file. A regular file or a
 // character device (such as /dev/null) is written to; a FIFO, socket or
-// folder is refused without blocking.
+// folder is refused without blocking. A failed append leaves a regular file
+// as long as it was.
 bool append(const QString &path, const QByteArray &data, QString *error = nullptr);
 
 // Tests only: once afterBytes bytes of the new data have been written, every
 // further write of it fails with errnoValue (0 turns this off).
 void setWriteFailureForTesting(int errnoValue, qint64 afterBytes = 0);
+// Tests only: once afterBytes bytes of the new data have been written, the
+// process ends at once with exitCode, as a kill would end it (-1 turns this off).
+void setEndProcessForTesting(qint64 afterBytes, int exitCode = 0);
 
 } // namespace Platform::FileReplace

@@ -1,8 +1,10 @@
 #include "LocalFiles.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QtNumeric>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
@@ -45,6 +47,30 @@ FileKind fileKind(const QString &fileName)
         return FileKind::Device;
     return FileKind::Other;
 #endif
+}
+
+FileStamp fileStamp(const QString &fileName)
+{
+    FileStamp stamp;
+#ifdef Q_OS_WIN
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return stamp;
+    stamp.exists = true;
+    stamp.size = info.size();
+    stamp.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+#else
+    struct stat st {};
+    if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.size = qint64(st.st_size);
+    // A time stamp set far into the future must not overflow: it then counts in seconds.
+    if (qMulOverflow(qint64(st.st_mtim.tv_sec), qint64(1000000000), &stamp.modifiedNs)
+        || qAddOverflow(stamp.modifiedNs, qint64(st.st_mtim.tv_nsec), &stamp.modifiedNs))
+        stamp.modifiedNs = qint64(st.st_mtim.tv_sec);
+#endif
+    return stamp;
 }
 
 bool openRegularFile(QFile &file, const QString &fileName, QIODevice::OpenMode mode, QString *errorText)

@@ -19,6 +19,19 @@ enum class FileKind {
 
 FileKind fileKind(const QString &fileName);
 
+// What a file looked like when the program read or wrote it: enough to tell that
+// another program has written it since (its modification time or its size differ).
+struct FileStamp
+{
+    bool exists = false;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;   // nanoseconds since the epoch
+    bool operator==(const FileStamp &) const = default;
+};
+
+// The stamp of fileName now (links followed); exists is false when there is nothing.
+FileStamp fileStamp(const QString &fileName);
+
 // Opens fileName with mode only when it is a regular file, without ever
 // blocking on a FIFO (the kind is checked on the opened handle, so a file
 // swapped in between cannot slip through). On failure answers false and

@@ -567,8 +567,15 @@ QWidget *TfrmPreferences::CreateSignToolPage()
     buttons->addWidget(btnEditSignTool);
     buttons->addWidget(btnDeleteSignTool);
     buttons->addStretch(1);
+    lblSignToolsImported = new QLabel(Tr("粗体的签名工具来自导入的文件：按“确定”后才保存，按“取消”则放弃。"
+                                         "在此之前不能添加、编辑或删除签名工具。"),
+                                      page);
+    lblSignToolsImported->setObjectName(QStringLiteral("lblSignToolsImported"));
+    lblSignToolsImported->setWordWrap(true);
+    lblSignToolsImported->setVisible(false);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(ListView1, 1);
+    layout->addWidget(lblSignToolsImported);
     layout->addLayout(buttons);
     return page;
 }
@@ -680,18 +687,29 @@ void TfrmPreferences::FillSignTools()
 {
     ListView1->clear();
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
-    for (const QString &line : std::as_const(FSignTools)) {
+    QFont imported = ListView1->font();
+    imported.setBold(true);
+    for (const QString &line : SignToolList()) {
         auto *item = new QTreeWidgetItem(ListView1, {QString(), SignTools::SignToolName(line), SignTools::SignToolCommand(line)});
         item->setIcon(0, icon);
+        if (FImportedSignToolChanges.contains(line)) {
+            for (int column = 0; column < ListView1->columnCount(); ++column)
+                item->setFont(column, imported);
+        }
     }
+    lblSignToolsImported->setVisible(!FImportedSignTools.isEmpty());
     UpdateSignToolButtons();
 }
 
 void TfrmPreferences::UpdateSignToolButtons()
 {
+    // While imported tools wait for OK, the buttons (which store at once) would
+    // store them too, or drop them.
+    const bool pending = !FImportedSignTools.isEmpty();
     const bool selected = ListView1->currentItem() && ListView1->currentItem()->isSelected();
-    btnEditSignTool->setEnabled(selected);
-    btnDeleteSignTool->setEnabled(selected);
+    btnAddSignTool->setEnabled(!pending);
+    btnEditSignTool->setEnabled(selected && !pending);
+    btnDeleteSignTool->setEnabled(selected && !pending);
 }
 
 void TfrmPreferences::ReportSignToolWriteFailure()
@@ -750,6 +768,19 @@ void TfrmPreferences::DeleteSignToolClick()
 
 void TfrmPreferences::OkClick()
 {
+    // Imported sign tools first: when they cannot be stored the dialog stays open
+    // with them, so they can be stored again or given up with Cancel.
+    if (!FImportedSignTools.isEmpty()) {
+        if (!SignTools::WriteSignTools(FImportedSignTools)) {
+            FPrompts.Error(this, Tr("签名工具没有保存：无法写入 Inno Setup 保存签名工具的设置。\r\n"
+                                    "请检查该设置（或其所在的文件夹）是否可写，然后再按“确定”，或按“取消”放弃导入的签名工具。"));
+            return;
+        }
+        SignTools::ReadSignTools(FSignTools);
+        FImportedSignTools.clear();
+        FImportedSignToolChanges.clear();
+        FillSignTools();
+    }
     SaveControls();
     QStringList errors;
     QString error;
@@ -768,7 +799,7 @@ bool TfrmPreferences::ExportPreferences(const QString &AFileName)
     // What is stored, not what the controls show before OK.
     IniDocument ini;
     bool passwordStored = true;
-    FPreferences.SaveToIni(ini, &passwordStored);
+    FPreferences.SaveToIni(ini, &passwordStored, TInnoPreferences::TIniScope::Exchange);
     ini.writeString(KSignToolSection, KSignToolKey, CommaText(FSignTools));
     FInnoScheme.SaveToIni(ini, KInnoHighlightPrefix);
     FPascalScheme.SaveToIni(ini, KPascalHighlightPrefix);
@@ -791,15 +822,18 @@ bool TfrmPreferences::ImportPreferences(const QString &AFileName)
                                  .arg(QDir::toNativeSeparators(AFileName), error.isEmpty() ? Tr("文件不存在。") : error));
         return false;
     }
-    FPreferences.LoadFromIni(ini);
+    // The update site and its key stay as they are: a file from elsewhere must not
+    // choose what the update check trusts.
+    FPreferences.LoadFromIni(ini, TInnoPreferences::TIniScope::Exchange);
     const QString passwordNotice = FPreferences.LastError();
     FInnoScheme.LoadFromIni(ini, KInnoHighlightPrefix);
     FPascalScheme.LoadFromIni(ini, KPascalHighlightPrefix);
     // Imported tools join the stored ones (a tool of the same name takes the
-    // imported command); nothing stored is dropped. Stored at once, like every
-    // other sign-tool change.
+    // imported command); nothing stored is dropped. A sign tool's command runs at
+    // every build: what the import adds or changes is shown and stored on OK only.
+    bool toolsImported = false;
     if (ini.hasKey(KSignToolSection, KSignToolKey)) {
-        QStringList merged = SignTools::ReadSignTools();
+        QStringList merged = SignToolList();
         for (const QString &line : SetCommaText(ini.readString(KSignToolSection, KSignToolKey))) {
             const QString name = SignTools::SignToolName(line);
             if (name.trimmed().isEmpty() || !line.contains(u'='))
@@ -811,13 +845,26 @@ bool TfrmPreferences::ImportPreferences(const QString &AFileName)
                 merged << line;
         }
         merged.sort(Qt::CaseInsensitive);
-        if (!SignTools::WriteSignTools(merged))
-            ReportSignToolWriteFailure();
-        SignTools::ReadSignTools(FSignTools);
+        QStringList changes;
+        for (const QString &line : std::as_const(merged))
+            if (!FSignTools.contains(line))
+                changes << line;
+        // Nothing that differs from the stored tools: nothing waits for OK.
+        FImportedSignTools = changes.isEmpty() ? QStringList() : merged;
+        FImportedSignToolChanges = changes;
+        toolsImported = !changes.isEmpty();
     }
     LoadControls();
     if (!passwordNotice.isEmpty())
         FPrompts.Inform(this, passwordNotice);
+    if (toolsImported) {
+        QStringList shown;
+        for (const QString &line : std::as_const(FImportedSignToolChanges))
+            shown << SignTools::SignToolName(line) + QStringLiteral(": ") + SignTools::SignToolCommand(line);
+        FPrompts.Inform(this, Tr("导入的文件添加或更改了下列签名工具的命令。每次编译签名时都会运行这些命令，"
+                                 "请确认它们可信：按“确定”保存，按“取消”放弃。")
+                                  + QStringLiteral("\r\n\r\n") + shown.join(QStringLiteral("\r\n")));
+    }
     return true;
 }
 

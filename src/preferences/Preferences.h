@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
@@ -40,8 +41,10 @@ private:
 
 // The preferences dialog: six pages chosen from the list on the left. It edits
 // a TInnoPreferences in place on OK only (the start-up option and the sign
-// tools are stored at once), owns copies of the two highlighter schemes, and
-// exports and imports all of it as one INI file.
+// tools the user adds, edits or deletes are stored at once), owns copies of the
+// two highlighter schemes, and exports and imports all of it as one INI file:
+// never the update site and key, and sign tools an import adds or changes are
+// stored on OK only.
 class TfrmPreferences : public QDialog
 {
     Q_OBJECT
@@ -67,7 +70,9 @@ public:
 
     const THighlighterScheme &InnoScheme() const { return FInnoScheme; }
     const THighlighterScheme &PascalScheme() const { return FPascalScheme; }
-    const QStringList &SignToolList() const { return FSignTools; }
+    // The sign tools the list shows: the stored ones, or after an import the
+    // list OK will store.
+    const QStringList &SignToolList() const { return FImportedSignTools.isEmpty() ? FSignTools : FImportedSignTools; }
 
     // Controls, named as the tests and the form know them.
     QListWidget *lstPages = nullptr;
@@ -98,6 +103,7 @@ public:
     QPushButton *btnAddSignTool = nullptr;
     QPushButton *btnEditSignTool = nullptr;
     QPushButton *btnDeleteSignTool = nullptr;
+    QLabel *lblSignToolsImported = nullptr;
     QToolButton *btnImportExport = nullptr;
 
     // One highlighter page: element list, colour, styles and sample.
@@ -161,6 +167,10 @@ private:
     THighlighterScheme FInnoScheme;
     THighlighterScheme FPascalScheme;
     QStringList FSignTools;
+    // After an import that adds or changes sign tools: the whole list to store on
+    // OK, and the lines it adds or changes (shown marked until then).
+    QStringList FImportedSignTools;
+    QStringList FImportedSignToolChanges;
     THighlightPage FInnoPage;
     THighlightPage FPascalPage;
     TInnoScriptLexer *FInnoLexer = nullptr;

@@ -1,20 +1,28 @@
 #include "PreferencesPrompts.h"
 
+#include "PlainText.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 
 TPreferencesPrompts TPreferencesPrompts::WithDefaults() const
 {
     TPreferencesPrompts p = *this;
+    // The texts carry file names and settings: plain text, never markup.
     if (!p.AskYesNo)
         p.AskYesNo = [](QWidget *AParent, const QString &AText) {
-            return QMessageBox::question(AParent, QString(), AText, QMessageBox::Yes | QMessageBox::No)
+            return PlainText::ShowMessage(AParent, QMessageBox::Question, QString(), AText,
+                                          QMessageBox::Yes | QMessageBox::No)
                    == QMessageBox::Yes;
         };
     if (!p.Inform)
-        p.Inform = [](QWidget *AParent, const QString &AText) { QMessageBox::information(AParent, QString(), AText); };
+        p.Inform = [](QWidget *AParent, const QString &AText) {
+            PlainText::ShowMessage(AParent, QMessageBox::Information, QString(), AText);
+        };
     if (!p.Error)
-        p.Error = [](QWidget *AParent, const QString &AText) { QMessageBox::critical(AParent, QString(), AText); };
+        p.Error = [](QWidget *AParent, const QString &AText) {
+            PlainText::ShowMessage(AParent, QMessageBox::Critical, QString(), AText);
+        };
     if (!p.OpenFile)
         p.OpenFile = [](QWidget *AParent, const QString &ATitle, const QString &AFilter) {
             return QFileDialog::getOpenFileName(AParent, ATitle, QString(), AFilter);

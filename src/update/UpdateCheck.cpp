@@ -11,8 +11,11 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QProgressDialog>
 #include <QTemporaryFile>
 #include <QTimer>
+
+#include <limits>
 
 namespace {
 
@@ -74,7 +77,25 @@ TUpdateCheck::TOutcome TUpdateCheck::Run()
     {
         TBusyCursor busy;
         TUpdateTransfer transfer(FOptions.Network);
-        if (transfer.Run(request, FOptions.Network.VersionTimeoutMs) != TUpdateTransfer::TResult::Done) {
+        // A slow answer gets a window whose Cancel stops the request.
+        QProgressDialog wait(tr("正在检查更新..."), tr("取消(&C)"), 0, 0, FHost.Window);
+        wait.setObjectName(QStringLiteral("dlgCheckingForUpdate"));
+        wait.setWindowTitle(tr("检查更新"));
+        wait.setWindowModality(Qt::WindowModal);
+        wait.setAutoReset(false);
+        wait.setAutoClose(false);
+        wait.setMinimumDuration(std::numeric_limits<int>::max()); // shown by the timer below only
+        QObject::connect(&wait, &QProgressDialog::canceled, &transfer, &TUpdateTransfer::Cancel);
+        QTimer show;
+        show.setSingleShot(true);
+        QObject::connect(&show, &QTimer::timeout, &wait, [&wait] { wait.show(); });
+        show.start(FOptions.WaitWindowAfterMs);
+        const TUpdateTransfer::TResult result = transfer.Run(request, FOptions.Network.VersionLimits());
+        show.stop();
+        wait.hide();
+        if (result == TUpdateTransfer::TResult::Cancelled)
+            return TOutcome::Cancelled;
+        if (result != TUpdateTransfer::TResult::Done) {
             FHost.Error(tr("网络错误...\r\n\r\n请检查你的因特网连接并重试。") + QStringLiteral("\r\n\r\n") + transfer.ErrorText());
             return TOutcome::NetworkError;
         }

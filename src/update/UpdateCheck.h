@@ -32,6 +32,7 @@ struct TUpdateCheckOptions
     TUpdateNetworkSettings Network; // its proxy is taken from the preferences
     QString TempFolder;             // the system's temporary folder unless set
     int PauseBeforeStartMs = 2000;  // lets the windows settle before the installer starts
+    int WaitWindowAfterMs = 500;    // the version request shows a window with Cancel once it takes this long
     int RunningBuild = -1;          // the program's own unless set (>= 0)
     QString RunningVersion;         // the program's own unless set
 };
@@ -42,7 +43,8 @@ struct TUpdateCheckOptions
 class TUpdateCheck
 {
 public:
-    enum class TOutcome { NetworkError, UpToDate, Refused, Declined, NotSaved, DownloadFailed, VerifyFailed, StartFailed, Started };
+    // Cancelled: the user stopped the version request.
+    enum class TOutcome { Cancelled, NetworkError, UpToDate, Refused, Declined, NotSaved, DownloadFailed, VerifyFailed, StartFailed, Started };
 
     TUpdateCheck(const TInnoPreferences &APreferences, TUpdateHost AHost, TUpdateCheckOptions AOptions = {});
 

@@ -6,9 +6,12 @@
 #include <QEventLoop>
 #include <QFileDevice>
 #include <QIODevice>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+
+#include <limits>
 
 namespace {
 
@@ -44,6 +47,9 @@ TUpdateTransfer::TUpdateTransfer(const TUpdateNetworkSettings &ASettings, QObjec
     FIdle.setSingleShot(true);
     FIdle.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% early
     connect(&FIdle, &QTimer::timeout, this, &TUpdateTransfer::TimedOut);
+    FDeadline.setSingleShot(true);
+    FDeadline.setTimerType(Qt::PreciseTimer);
+    connect(&FDeadline, &QTimer::timeout, this, &TUpdateTransfer::DeadlinePassed);
 }
 
 TUpdateTransfer::~TUpdateTransfer()
@@ -54,9 +60,10 @@ TUpdateTransfer::~TUpdateTransfer()
     }
 }
 
-void TUpdateTransfer::Start(const QUrl &AUrl, int ATimeoutMs, QIODevice *ASink)
+void TUpdateTransfer::Start(const QUrl &AUrl, const TTransferLimits &ALimits, QIODevice *ASink)
 {
     FUrl = AUrl;
+    FLimits = ALimits;
     FSink = ASink;
     FData.clear();
     FReceived = 0;
@@ -75,18 +82,23 @@ void TUpdateTransfer::Start(const QUrl &AUrl, int ATimeoutMs, QIODevice *ASink)
     request.setRawHeader("Accept-Encoding", "identity");
     FReply = FManager->get(request);
     connect(FReply, &QNetworkReply::readyRead, this, &TUpdateTransfer::ReadAvailable);
-    connect(FReply, &QNetworkReply::metaDataChanged, this, [this] { FIdle.start(); });
+    connect(FReply, &QNetworkReply::metaDataChanged, this, [this] {
+        FIdle.start();
+        CheckAnnouncedSize();
+    });
     connect(FReply, &QNetworkReply::encrypted, this, [this] { FIdle.start(); });
     connect(FReply, &QNetworkReply::finished, this, &TUpdateTransfer::ReplyFinished);
-    FIdle.setInterval(ATimeoutMs);
+    FIdle.setInterval(FLimits.IdleMs);
     FIdle.start();
+    FDeadline.setInterval(FLimits.DeadlineMs);
+    FDeadline.start();
 }
 
-TUpdateTransfer::TResult TUpdateTransfer::Run(const QUrl &AUrl, int ATimeoutMs, QIODevice *ASink)
+TUpdateTransfer::TResult TUpdateTransfer::Run(const QUrl &AUrl, const TTransferLimits &ALimits, QIODevice *ASink)
 {
     QEventLoop loop;
     connect(this, &TUpdateTransfer::finished, &loop, &QEventLoop::quit);
-    Start(AUrl, ATimeoutMs, ASink);
+    Start(AUrl, ALimits, ASink);
     if (FResult == TResult::Pending)
         loop.exec();
     return FResult;
@@ -102,6 +114,16 @@ void TUpdateTransfer::ReadAvailable()
     if (!FReply || FResult != TResult::Pending)
         return;
     FIdle.start();
+    const QVariant announced = FReply->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 expected = announced.isValid() ? announced.toLongLong() : -1;
+    // Never more than the server announced, nor than the limit: the excess is not even kept.
+    qint64 allowed = FLimits.MaxBytes > 0 ? FLimits.MaxBytes : std::numeric_limits<qint64>::max();
+    if (expected >= 0)
+        allowed = qMin(allowed, expected);
+    if (FReply->bytesAvailable() > allowed - FReceived) {
+        Refuse(FReceived + FReply->bytesAvailable(), false);
+        return;
+    }
     const QByteArray chunk = FReply->readAll();
     FReceived += chunk.size();
     if (!FSink) {
@@ -112,8 +134,32 @@ void TUpdateTransfer::ReadAvailable()
     }
     // Reported here rather than through downloadProgress, which Qt holds back to
     // one signal per 100 ms and so may miss a stalled transfer's last bytes.
-    const QVariant length = FReply->header(QNetworkRequest::ContentLengthHeader);
-    Q_EMIT progress(FReceived, length.isValid() ? length.toLongLong() : -1);
+    Q_EMIT progress(FReceived, expected);
+}
+
+void TUpdateTransfer::CheckAnnouncedSize()
+{
+    if (!FReply || FResult != TResult::Pending || FLimits.MaxBytes <= 0)
+        return;
+    const QVariant announced = FReply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && announced.toLongLong() > FLimits.MaxBytes)
+        Refuse(announced.toLongLong(), true);
+}
+
+void TUpdateTransfer::Refuse(qint64 ASize, bool AAnnounced)
+{
+    const QVariant announced = FReply ? FReply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+    const QString limit = QLocale().formattedDataSize(FLimits.MaxBytes);
+    if (AAnnounced)
+        Finish(TResult::TooLarge, tr("服务器说明的大小（%1 字节）超过了上限 %2，没有下载（%3）。")
+                                      .arg(ASize)
+                                      .arg(limit, FUrl.toString()));
+    else if (announced.isValid() && (FLimits.MaxBytes <= 0 || announced.toLongLong() <= FLimits.MaxBytes))
+        Finish(TResult::TooLarge, tr("服务器发送的数据比它说明的 %1 字节更多，传输已停止（%2）。")
+                                      .arg(announced.toLongLong())
+                                      .arg(FUrl.toString()));
+    else
+        Finish(TResult::TooLarge, tr("服务器发送的数据超过了上限 %1，传输已停止（%2）。").arg(limit, FUrl.toString()));
 }
 
 void TUpdateTransfer::ReplyFinished()
@@ -154,6 +200,15 @@ void TUpdateTransfer::TimedOut()
         Finish(TResult::Timeout, tr("下载中断：已收到 %1 字节后，服务器在 %2 秒内没有再发送数据（%3）。").arg(FReceived).arg(seconds, FUrl.toString()));
 }
 
+void TUpdateTransfer::DeadlinePassed()
+{
+    const QString seconds = QString::number(FDeadline.interval() / 1000.0);
+    Finish(TResult::Timeout, tr("服务器在 %1 秒内没有传完数据（已收到 %2 字节），传输已停止（%3）。")
+                                 .arg(seconds)
+                                 .arg(FReceived)
+                                 .arg(FUrl.toString()));
+}
+
 void TUpdateTransfer::Finish(TResult AResult, const QString &AError)
 {
     if (FResult != TResult::Pending)
@@ -161,6 +216,7 @@ void TUpdateTransfer::Finish(TResult AResult, const QString &AError)
     FResult = AResult;
     FErrorText = AError;
     FIdle.stop();
+    FDeadline.stop();
     if (FReply) {
         QNetworkReply *reply = FReply;
         FReply = nullptr;

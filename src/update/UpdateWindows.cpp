@@ -30,10 +30,15 @@ TfrmUpdateAvailable::TfrmUpdateAvailable(const QString &ACurrentVersion, const Q
     layout->addWidget(new QLabel(tr("Sarvel 已有可用更新"), this));
 
     auto *grid = new QGridLayout;
-    lblVersionCurrent = new QLabel(ACurrentVersion, this);
+    // The latest version is the server's text: shown as it is, never as markup.
+    lblVersionCurrent = new QLabel(this);
     lblVersionCurrent->setObjectName(QStringLiteral("lblVersionCurrent"));
-    lblVersionLatest = new QLabel(ALatestVersion, this);
+    lblVersionCurrent->setTextFormat(Qt::PlainText);
+    lblVersionCurrent->setText(ACurrentVersion);
+    lblVersionLatest = new QLabel(this);
     lblVersionLatest->setObjectName(QStringLiteral("lblVersionLatest"));
+    lblVersionLatest->setTextFormat(Qt::PlainText);
+    lblVersionLatest->setText(ALatestVersion);
     lblHistory = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
                                 .arg(AHistoryUrl.toString(QUrl::FullyEncoded).toHtmlEscaped(),
                                      tr("[请单击这里进行查看更改/更新信息]").toHtmlEscaped()),
@@ -68,20 +73,26 @@ int ShowUpdateAvailable(QWidget *AParent, const QString &ACurrentVersion, const 
 
 TfrmDownload::TfrmDownload(const QUrl &AUrl, QIODevice *ASink, const TUpdateNetworkSettings &ASettings,
                            QWidget *AParent)
-    : QDialog(AParent), FUrl(AUrl), FSink(ASink), FTransfer(ASettings), FTimeoutMs(ASettings.DownloadTimeoutMs)
+    : QDialog(AParent), FUrl(AUrl), FSink(ASink), FTransfer(ASettings), FLimits(ASettings.DownloadLimits())
 {
     setObjectName(QStringLiteral("frmDownload"));
     setWindowTitle(tr("正在下载... 请稍候..."));
     setMinimumWidth(420);
     auto *layout = new QVBoxLayout(this);
-    auto *address = new QLabel(AUrl.toDisplayString(), this);
+    // The address and the status (with the server's reason phrase) are the server's text.
+    auto *address = new QLabel(this);
+    address->setTextFormat(Qt::PlainText);
+    address->setText(AUrl.toDisplayString());
     address->setWordWrap(true);
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(address);
     FProgress = new QProgressBar(this);
     FProgress->setRange(0, 0); // busy until the size is known
     layout->addWidget(FProgress);
-    FStatus = new QLabel(tr("正在连接..."), this);
+    FStatus = new QLabel(this);
+    FStatus->setObjectName(QStringLiteral("lblStatus"));
+    FStatus->setTextFormat(Qt::PlainText);
+    FStatus->setText(tr("正在连接..."));
     FStatus->setWordWrap(true);
     FStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(FStatus);
@@ -102,7 +113,7 @@ void TfrmDownload::showEvent(QShowEvent *AEvent)
     FStarted = true;
     QTimer::singleShot(100, this, [this] {
         if (isVisible())
-            FTransfer.Start(FUrl, FTimeoutMs, FSink);
+            FTransfer.Start(FUrl, FLimits, FSink);
     });
 }
 

@@ -54,7 +54,7 @@ private:
     QUrl FUrl;
     QIODevice *FSink = nullptr;
     TUpdateTransfer FTransfer;
-    int FTimeoutMs = 0;
+    TTransferLimits FLimits;
     QLabel *FStatus = nullptr;
     QProgressBar *FProgress = nullptr;
     QPushButton *FButton = nullptr;

@@ -1,6 +1,7 @@
 #include "EntryListModel.h"
 
 #include "InnoScript.h"
+#include "PlainText.h"
 
 #include <QCoreApplication>
 #include <QSize>
@@ -272,9 +273,13 @@ QVariant TEntryListModel::data(const QModelIndex &AIndex, int ARole) const
         return {};
     switch (ARole) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         if (AIndex.column() > 0)
             return CellText(AIndex.row(), AIndex.column());
+        break;
+    case Qt::ToolTipRole:
+        // The script's text, never taken for markup.
+        if (AIndex.column() > 0)
+            return PlainText::ToolTip(CellText(AIndex.row(), AIndex.column()));
         break;
     case Qt::SizeHintRole:
         // Lets the view measure the rows without loading an icon.

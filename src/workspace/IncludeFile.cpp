@@ -28,6 +28,10 @@ void TInnoIncludeFile::EditorChanged()
 bool TInnoIncludeFile::SetFilename(const QString &AValue, QString *AError)
 {
     FFilename = AValue;
+    // Taken before reading (a write that comes in the meantime is noticed later),
+    // after an interrupted save of ours is finished (that write is no one else's).
+    Platform::FileReplace::finishInterruptedWrite(AValue);
+    const Platform::FileStamp stamp = Platform::fileStamp(AValue);
     QString text;
     TInnoScript::TEncoding encoding = TInnoScript::TEncoding::Ansi;
     bool lossy = false;
@@ -40,7 +44,7 @@ bool TInnoIncludeFile::SetFilename(const QString &AValue, QString *AError)
     FEncoding = int(encoding);
     FLineBreak = int(TInnoScript::DetectLineBreak(ok ? text : QString()));
     FDecodingLossy = ok && lossy;
-    FModifiedDate = QFileInfo(AValue).lastModified();
+    FStamp = stamp;
     return ok;
 }
 
@@ -66,7 +70,7 @@ bool TInnoIncludeFile::Save(QString *AError)
     }
     FEncoding = int(encoding);
     FDecodingLossy = false;
-    FModifiedDate = QFileInfo(FFilename).lastModified();
+    FStamp = Platform::fileStamp(FFilename);
     FChanged = false;
     return true;
 }
@@ -85,10 +89,8 @@ bool TInnoIncludeFile::Reload(QString *AError)
 
 bool TInnoIncludeFile::ModifiedExternally() const
 {
-    const QFileInfo info(FFilename);
-    if (!info.exists())
-        return false;
-    return info.lastModified() > FModifiedDate;
+    const Platform::FileStamp now = Platform::fileStamp(FFilename);
+    return now.exists && now != FStamp;
 }
 
 // ---------------------------------------------------------------------------
@@ -127,7 +129,7 @@ void TInnoIncludeFileList::Clear()
 bool TInnoIncludeFileList::SaveAll(QString *AError)
 {
     for (auto &item : FItems)
-        if (!item->Save(AError))
+        if (item->Changed() && !item->Save(AError))
             return false;
     return true;
 }

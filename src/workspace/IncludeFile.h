@@ -1,7 +1,8 @@
 #pragma once
 
+#include "LocalFiles.h"
+
 #include <QByteArray>
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -32,7 +33,8 @@ public:
     // a byte-order mark when the text does not fit the ANSI code page).
     bool Save(QString *AError = nullptr);
     bool Reload(QString *AError = nullptr);
-    // True when the file exists and was written later than recorded.
+    // True when the file exists and another program wrote it since it was read or
+    // saved here (its modification time or size differ).
     bool ModifiedExternally() const;
 
 Q_SIGNALS:
@@ -45,7 +47,7 @@ private:
     std::unique_ptr<QsciScintilla> FSynEdit;
     QString FFilename;
     bool FChanged = false;
-    QDateTime FModifiedDate;
+    Platform::FileStamp FStamp;
     int FEncoding = 0;
     int FLineBreak = 0;     // TInnoScript::TLineBreak of the file's first line break
     QByteArray FCodePage;   // the code page an ANSI file was read with
@@ -65,7 +67,8 @@ public:
     int IndexOfFile(const QString &AFile) const;
     void Delete(int AIndex);
     void Clear();
-    // Saves every entry, changed or not. Answers false on the first failure.
+    // Saves every entry the user changed; the others are not rewritten. Answers
+    // false on the first failure.
     bool SaveAll(QString *AError = nullptr);
 
 private:

@@ -15,6 +15,8 @@
 #include "InnoScript.h"
 #include "LiveCheck.h"
 #include "LiveCheckBackend.h"
+#include "LocalFiles.h"
+#include "PlainText.h"
 #include "ProblemsList.h"
 #include "ScriptAssist.h"
 
@@ -153,8 +155,8 @@ QList<TSearchFile> TScriptAssist::SearchFiles() const
                 open = true;
             }
         if (!open) {
-            QFile f(local);
-            if (!f.open(QIODevice::ReadOnly))
+            QFile f;
+            if (!Platform::openRegularFile(f, local, QIODevice::ReadOnly))
                 continue;
             const QByteArray bytes = f.readAll();
             QByteArray codePage = CharsetDetection::DetectCodePage(bytes);
@@ -368,7 +370,7 @@ void TScriptAssist::ShowHover(QsciScintilla *AEditor, int APosition, int AX, int
     palette.setColor(QPalette::ToolTipBase, AEditor->paper());
     palette.setColor(QPalette::ToolTipText, lexer ? lexer->defaultColor() : AEditor->color());
     QToolTip::setPalette(palette);
-    QToolTip::showText(AEditor->viewport()->mapToGlobal(QPoint(AX, AY)), text, AEditor);
+    QToolTip::showText(AEditor->viewport()->mapToGlobal(QPoint(AX, AY)), PlainText::ToolTip(text), AEditor);
 }
 
 void TfrmMain::ConnectAssistCommands()

@@ -9,6 +9,7 @@
 #include "InnoPreferences.h"
 #include "InnoScript.h"
 #include "ModelImports.h"
+#include "PlainText.h"
 #include "UserPrompts.h"
 
 #include <QAction>
@@ -138,8 +139,9 @@ bool TfrmMain::QuerySaveChanges()
         if (QFileInfo(target).suffix().isEmpty())
             target += QStringLiteral(".iss");
     }
-    // A failed save keeps the window open, so nothing is lost.
-    if (!target.isEmpty() && !SaveDocumentTo(target))
+    // A failed save keeps the window open, so nothing is lost. An unchanged script
+    // is not rewritten.
+    if (!target.isEmpty() && FScript->Changed() && !SaveDocumentTo(target))
         return false;
     QString error;
     if (!SaveIncludes(&error)) {
@@ -162,10 +164,34 @@ bool TfrmMain::ConfirmOverwriteLossy(const QString &AFileName)
     return FPrompts->Confirm(this, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+int TfrmMain::AskOverwriteChanged(const QString &AFileName)
+{
+    const QString text = QStringLiteral("“") + QDir::toNativeSeparators(AFileName) + QStringLiteral("”")
+                         + trMain(QT_TRANSLATE_NOOP("TfrmMain", "在 Sarvel 外部已被修改...")) + QStringLiteral("\r\n\r\n")
+                         + trMain(QT_TRANSLATE_NOOP("TfrmMain", "保存会覆盖另一个程序所做的更改。要覆盖它，还是放弃你在这里的更改并重新载入文件？"));
+    switch (FPrompts->Choose(this, text, trMain(QT_TRANSLATE_NOOP("TfrmMain", "覆盖(&O)")),
+                             trMain(QT_TRANSLATE_NOOP("TfrmMain", "重新载入(&R)")))) {
+    case QMessageBox::Yes: return 1;
+    case QMessageBox::No: return 0;
+    default: return -1;
+    }
+}
+
 bool TfrmMain::SaveDocumentTo(const QString &AFileName)
 {
     if (!ConfirmOverwriteLossy(AFileName))
         return false;
+    // Written over only by the user's choice when another program changed it since.
+    if (!FScript->Filename().isEmpty() && QFileInfo(AFileName) == QFileInfo(FScript->Filename())
+        && FScript->ModifiedSinceLoad()) {
+        switch (AskOverwriteChanged(AFileName)) {
+        case 1: break;
+        case 0:
+            ReloadDocument();
+            return !FScript->Changed();
+        default: return false;
+        }
+    }
     QString error;
     if (!FScript->SaveToFile(AFileName, &error)) {
         FPrompts->Error(this, error);
@@ -174,23 +200,43 @@ bool TfrmMain::SaveDocumentTo(const QString &AFileName)
     return true;
 }
 
+bool TfrmMain::SaveInclude(TInnoIncludeFile *AInclude, QString *AError)
+{
+    if (AInclude->DecodingLossy()) {
+        const QString text =
+            trMain(QT_TRANSLATE_NOOP("TfrmMain", "文件“%1”中有无法按当前代码页无损读取的字节，保存会改变这些字节。"))
+                .arg(QDir::toNativeSeparators(AInclude->Filename()))
+            + QStringLiteral("\r\n\r\n") + trMain(QT_TRANSLATE_NOOP("TfrmMain", "你确实要覆盖该文件吗？"));
+        if (FPrompts->Confirm(this, text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return false;
+    }
+    if (AInclude->ModifiedExternally()) {
+        switch (AskOverwriteChanged(AInclude->Filename())) {
+        case 1: break;
+        case 0: return AInclude->Reload(AError);
+        default: return false;
+        }
+    }
+    return AInclude->Save(AError);
+}
+
 bool TfrmMain::SaveIncludes(QString *AError)
 {
     bool declined = false;
     for (int i = 0; i < FIncludes->Count(); ++i) {
         TInnoIncludeFile *include = FIncludes->Items(i);
-        if (include->DecodingLossy()) {
-            const QString text =
-                trMain(QT_TRANSLATE_NOOP("TfrmMain", "文件“%1”中有无法按当前代码页无损读取的字节，保存会改变这些字节。"))
-                    .arg(QDir::toNativeSeparators(include->Filename()))
-                + QStringLiteral("\r\n\r\n") + trMain(QT_TRANSLATE_NOOP("TfrmMain", "你确实要覆盖该文件吗？"));
-            if (FPrompts->Confirm(this, text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
-                declined = true;
-                continue;
-            }
-        }
-        if (!include->Save(AError))
+        // Untouched includes are not rewritten.
+        if (!include->Changed())
+            continue;
+        QString error;
+        if (SaveInclude(include, &error))
+            continue;
+        if (!error.isEmpty()) {
+            if (AError)
+                *AError = error;
             return false;
+        }
+        declined = true;
     }
     return !declined;
 }
@@ -309,7 +355,7 @@ void TfrmMain::RebuildRecentMenu()
         QString caption = QDir::toNativeSeparators(path);
         caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction *a = FMenuRecent->addAction(caption);
-        a->setToolTip(path);
+        a->setToolTip(PlainText::ToolTip(path));
         a->setStatusTip(path);
         a->setData(path);
         connect(a, &QAction::triggered, this, [this, path] { RecentFileClick(path); });
@@ -337,7 +383,8 @@ void TfrmMain::DoSave()
         DoSaveAs();
         return;
     }
-    if (!SaveDocumentTo(FScript->Filename()))
+    // An unchanged script is not rewritten when only includes were edited.
+    if (FScript->Changed() && !SaveDocumentTo(FScript->Filename()))
         return;
     QString error;
     if (!SaveIncludes(&error) && !error.isEmpty())
@@ -434,7 +481,7 @@ void TfrmMain::RebuildTabs(int AIncludeIndex)
                                                               : QFileInfo(FScript->Filename()).fileName());
         for (int i = 0; i < FIncludes->Count(); ++i) {
             FTabsMain->addTab(icon, QFileInfo(FIncludes->Items(i)->Filename()).fileName());
-            FTabsMain->setTabToolTip(i + 1, QDir::toNativeSeparators(FIncludes->Items(i)->Filename()));
+            FTabsMain->setTabToolTip(i + 1, PlainText::ToolTip(QDir::toNativeSeparators(FIncludes->Items(i)->Filename())));
         }
         FTabsMain->setCurrentIndex(AIncludeIndex >= 0 && AIncludeIndex < FIncludes->Count() ? AIncludeIndex + 1 : 0);
     }
@@ -487,8 +534,9 @@ bool TfrmMain::CloseTab(int AIndex)
             return false;
         if (answer == QMessageBox::Yes) {
             QString error;
-            if (!include->Save(&error)) {
-                FPrompts->Error(this, error);
+            if (!SaveInclude(include, &error)) {
+                if (!error.isEmpty())
+                    FPrompts->Error(this, error);
                 return false;
             }
         }
@@ -576,7 +624,7 @@ void TfrmMain::RebuildIncludesMenu()
         QString caption = QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
         caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction *a = FPopupIncludes->addAction(caption);
-        a->setToolTip(path);
+        a->setToolTip(PlainText::ToolTip(path));
         a->setData(path);
         const QString local = host.ResolvePath(ExpandIncludeConstants(path));
         a->setEnabled(!local.isEmpty() && QFileInfo(local).isFile());

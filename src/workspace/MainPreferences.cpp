@@ -5,6 +5,7 @@
 
 #include "InnoPreferences.h"
 #include "InnoScript.h"
+#include "PlainText.h"
 #include "UserPrompts.h"
 
 #include "CharsetDetection.h"
@@ -93,6 +94,7 @@ void TfrmMain::ReopenWithEncoding()
     dialog.setLabelText(trPrefs(QT_TRANSLATE_NOOP("TfrmMain", "以哪种编码重新读取“%1”？\r\n（带字节顺序标记的文件总是按其标记读取。）"))
                             .arg(QFileInfo(file).fileName()));
     dialog.setComboBoxItems(names);
+    PlainText::MakeLabelsPlain(&dialog);   // the label names the file
     dialog.setComboBoxEditable(false);
     dialog.setTextValue(FScript->EncodingName());
     dialog.setOkButtonText(trPrefs(QT_TRANSLATE_NOOP("TfrmMain", "确定(&O)")));

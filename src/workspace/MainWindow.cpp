@@ -261,6 +261,7 @@ void TfrmMain::CreateStatusBar()
     for (int i = 0; i < 3; ++i) {
         auto *panel = new QLabel(i == 1 ? trMain(texts[i]) : QString::fromLatin1(texts[i]), bar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        panel->setTextFormat(Qt::PlainText);
         panel->setMinimumWidth(widths[i]);
         panel->setAlignment(i < 2 ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
         panel->setFrameShape(QFrame::StyledPanel);

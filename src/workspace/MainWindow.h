@@ -33,6 +33,7 @@ class TPascalLexer;
 class TRoutineLinkController;
 
 class TInnoBaseServices;
+class TInnoIncludeFile;
 class TInnoIncludeFileList;
 class TInnoPreferences;
 class TInnoScript;
@@ -312,10 +313,17 @@ private:
     void ReloadDocument();
     // ACodePage: read a file without a byte-order mark in it (empty: detected).
     bool LoadDocument(const QString &AFileName, const QByteArray &ACodePage = {});
-    // Saves every open include; false on a failure (AError set) or when the user
-    // declined to overwrite a lossily read one (AError empty).
+    // Saves every open include the user changed (the others are not rewritten);
+    // false on a failure (AError set) or when the user declined to overwrite one
+    // (AError empty).
     bool SaveIncludes(QString *AError);
+    // Saves one include after the same questions; false as SaveIncludes.
+    bool SaveInclude(TInnoIncludeFile *AInclude, QString *AError);
     bool SaveDocumentTo(const QString &AFileName);
+    // Asked before a file is written over that another program changed since it
+    // was read: 1 overwrite it, 0 reload it (the edits made here are dropped),
+    // -1 cancel.
+    int AskOverwriteChanged(const QString &AFileName);
     bool ConfirmOverwriteLossy(const QString &AFileName);
     void EditorKeyPressed(QsciScintilla *AEditor, QKeyEvent *AEvent, bool &AHandled);
     void UpdateClipboardActions();

@@ -1,7 +1,10 @@
 #include "UserPrompts.h"
 
+#include "PlainText.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QPushButton>
 
 QMessageBox::StandardButton TUserPrompts::Confirm(QWidget *AParent, const QString &AText,
                                                   QMessageBox::StandardButtons AButtons)
@@ -15,29 +18,35 @@ QMessageBox::StandardButton TUserPrompts::Confirm(QWidget *AParent, const QStrin
     return AButtons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
 }
 
-namespace {
-// Messages carry file names and script text: never read as rich text.
-void ShowPlain(QWidget *AParent, QMessageBox::Icon AIcon, const QString &AText)
+QMessageBox::StandardButton TUserPrompts::Choose(QWidget *AParent, const QString &AText, const QString &AYes,
+                                                 const QString &ANo)
 {
-    QMessageBox box(AIcon, QApplication::applicationName(), AText, QMessageBox::Ok, AParent);
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), AText,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, AParent);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    box.button(QMessageBox::Yes)->setText(AYes);
+    box.button(QMessageBox::No)->setText(ANo);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Yes || answer == QMessageBox::No)
+        return QMessageBox::StandardButton(answer);
+    return QMessageBox::Cancel;
 }
-} // namespace
 
 void TUserPrompts::Information(QWidget *AParent, const QString &AText)
 {
-    ShowPlain(AParent, QMessageBox::Information, AText);
+    PlainText::ShowMessage(AParent, QMessageBox::Information, QApplication::applicationName(), AText);
 }
 
 void TUserPrompts::Error(QWidget *AParent, const QString &AText)
 {
-    ShowPlain(AParent, QMessageBox::Critical, AText);
+    PlainText::ShowMessage(AParent, QMessageBox::Critical, QApplication::applicationName(), AText);
 }
 
 void TUserPrompts::Warning(QWidget *AParent, const QString &AText)
 {
-    ShowPlain(AParent, QMessageBox::Warning, AText);
+    PlainText::ShowMessage(AParent, QMessageBox::Warning, QApplication::applicationName(), AText);
 }
 
 QString TUserPrompts::OpenFileName(QWidget *AParent, const QString &ATitle, const QString &AFolder,

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -401,6 +402,39 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(Path), QByteArray("[Setup]\nA=1\nB=2\n"));
         QCOMPARE(QFileInfo(Path).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
                  QFileDevice::Permissions());
+    }
+
+    // A save of a hard-linked script killed half-way: opening the script again
+    // finishes it, so the document (and every link) holds the whole saved text.
+    void interruptedSaveIsFinishedWhenOpened()
+    {
+        const QString Path = FDir.filePath("killed.iss"), Other = FDir.filePath("killed-link.iss");
+        QByteArray Old = "[Setup]\r\n", Saved = "[Setup]\r\n";
+        for (int I = 0; I < 20000; ++I) {
+            Old += "; old " + QByteArray::number(I) + "\r\n";
+            Saved += "; saved " + QByteArray::number(I) + "\r\n";
+        }
+        QVERIFY(WriteFile(Path, Old));
+        QCOMPARE(::link(QFile::encodeName(Path).constData(), QFile::encodeName(Other).constData()), 0);
+        TInnoScript S;
+        QVERIFY(S.LoadFromFile(Path));
+        S.SetText(QString::fromLatin1(Saved));
+        const pid_t Child = ::fork();
+        QVERIFY(Child >= 0);
+        if (Child == 0) {
+            Platform::FileReplace::setEndProcessForTesting(Saved.size() / 2, 77);
+            S.Save();
+            ::_exit(0);
+        }
+        int Status = 0;
+        QCOMPARE(::waitpid(Child, &Status, 0), Child);
+        QVERIFY(WIFEXITED(Status) && WEXITSTATUS(Status) == 77);
+        QVERIFY(ReadFile(Other) != Old && ReadFile(Other) != Saved);
+
+        TInnoScript Reopened;
+        QVERIFY(Reopened.LoadFromFile(Path));
+        QCOMPARE(Reopened.Text(), S.Text());
+        QCOMPARE(ReadFile(Other), Saved);
     }
 
     void failedSaveInReadOnlyFolderKeepsOldFile()

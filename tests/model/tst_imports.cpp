@@ -1,5 +1,7 @@
 // Entries made in bulk: folder drops, .reg and INI imports, legacy settings,
 // shortcuts, source path conversion and verification.
+#include "FifoFile.h"
+#include "InnoIniFile.h"
 #include "InnoScript.h"
 #include "ModelImports.h"
 
@@ -78,6 +80,8 @@ private Q_SLOTS:
     void regMalformedSaysWhatItSkipped();
 
     void iniImport();
+    void pipesAreNeverRead_data();
+    void pipesAreNeverRead();
     void legacySettings_data();
     void legacySettings();
     void uninstallIcon_data();
@@ -527,6 +531,42 @@ void TestImports::iniImport()
     QString error;
     QCOMPARE(ImportIniFile(script, dir.filePath("none.ini"), &error), -1);
     QVERIFY(!error.isEmpty());
+}
+
+void TestImports::pipesAreNeverRead_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("reader");
+    // Every way a dropped or chosen file is read; a FIFO held the window until
+    // something wrote to it.
+    QTest::newRow(".reg import") << QStringLiteral("values.reg") << 0;
+    QTest::newRow("INI import") << QStringLiteral("app.ini") << 1;
+    QTest::newRow("script") << QStringLiteral("setup.iss") << 2;
+    QTest::newRow("messages file") << QStringLiteral("Default.isl") << 3;
+}
+
+void TestImports::pipesAreNeverRead()
+{
+    QFETCH(QString, name);
+    QFETCH(int, reader);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    TFifoFile fifo(path);
+    QVERIFY(fifo.Made());
+    TInnoScript script;
+    QString error;
+    bool read = true;
+    switch (reader) {
+    case 0: read = ImportRegFiles(script, {path}, error); break;
+    case 1: read = ImportIniFile(script, path, &error) >= 0; break;
+    case 2: read = script.LoadFromFile(path, &error); break;
+    case 3: read = TInnoIniFile().LoadMessagesFile(path, &error); break;
+    }
+    QVERIFY2(!fifo.Release(), "the FIFO was opened");
+    QVERIFY(!read);
+    QVERIFY2(error.contains(QStringLiteral("不是普通文件")), qPrintable(error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
 }
 
 void TestImports::legacySettings_data()

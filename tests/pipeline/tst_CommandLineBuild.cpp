@@ -117,6 +117,10 @@ private Q_SLOTS:
         }
         if (status == 0)
             QVERIFY(text.endsWith(QStringLiteral("请按 F9 键进行运行安装程序文件\n")));
+        // A log that could not be written is said in the build's output, with the reason.
+        if (QString(QTest::currentDataTag()) == QLatin1String("log cannot be written"))
+            QVERIFY2(text.contains(QStringLiteral("未能写入日志文件 ")) && text.contains(QStringLiteral("脚本文件本身")),
+                     qPrintable(text));
     }
 
     void compileTestRunsSetup()

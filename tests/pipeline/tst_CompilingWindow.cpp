@@ -8,6 +8,7 @@
 #include "PipelineFixture.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -437,11 +439,43 @@ private Q_SLOTS:
             setrlimit(RLIMIT_FSIZE, &previous);
             QVERIFY(!window.isVisible());
             QVERIFY(window.LogWriteFailed());
+            // Said in the build's output too, with the system's reason.
+            const QString said = window.LogLines().last();
+            QVERIFY2(said.startsWith(QStringLiteral("未能写入日志文件 ")) && said.endsWith(qt_error_string(EFBIG)),
+                     qPrintable(said));
         }
-        QVERIFY(!shown.isEmpty());
+        QVERIFY2(shown.endsWith(qt_error_string(EFBIG)), qPrintable(shown));
         QFile log(path);
         QVERIFY(log.open(QIODevice::ReadOnly));
         QCOMPARE(log.readAll(), QByteArray("the old log\n"));
+    }
+
+    // The log moves into a temporary file once it is long; when that file's disk is
+    // full the rest stays in memory. Lines written past the full disk were lost, and
+    // the log file came out cut without a word.
+    void longLogSurvivesAFullTemporaryDisk()
+    {
+        TBuildLog log;
+        QStringList expected;
+        {
+            struct rlimit previous {};
+            getrlimit(RLIMIT_FSIZE, &previous);
+            struct rlimit small = previous;
+            small.rlim_cur = 300 * 1024;
+            std::signal(SIGXFSZ, SIG_IGN);
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+            for (int i = 0; i < 40000; ++i) {
+                expected << QStringLiteral("line %1 ").arg(i) + QString(40, u'x');
+                log.Append(expected.last());
+            }
+            setrlimit(RLIMIT_FSIZE, &previous);
+        }
+        QCOMPARE(log.LineCount(), qint64(expected.size()));
+        QCOMPARE(log.Lines(), expected);
+        QBuffer written;
+        written.open(QIODevice::WriteOnly);
+        QVERIFY(log.WriteTo(written, QStringLiteral("\r\n")));
+        QCOMPARE(written.data(), (expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     }
 
     void placement()

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -201,6 +202,68 @@ private Q_SLOTS:
         if (hardLinked)
             QCOMPARE(statOf(other).st_ino, statOf(p).st_ino);
         QCOMPARE(entriesOf(FDir->path()), entries);
+    }
+
+    // A save into a hard-linked file that is killed half-way (one such kill left a
+    // script half old, half new) is finished the next time the file is read.
+    void interruptedInPlaceWriteIsFinished_data()
+    {
+        QTest::addColumn<qint64>("killAfter");   // bytes of the new content written in place
+        QTest::addColumn<bool>("changedSince");  // another program wrote the file after the kill
+        QTest::newRow("killed before the first byte") << qint64(0) << false;
+        QTest::newRow("killed half-way") << qint64(300000) << false;
+        QTest::newRow("killed past the old end") << qint64(650000) << false;
+        QTest::newRow("changed by another program since") << qint64(300000) << true;
+    }
+
+    void interruptedInPlaceWriteIsFinished()
+    {
+        QFETCH(qint64, killAfter);
+        QFETCH(bool, changedSince);
+        const QString a = path("linked.iss"), b = path("other.iss");
+        QByteArray oldContent, newContent;
+        for (int i = 0; i < 60000; ++i) {
+            oldContent += "old line " + QByteArray::number(i).rightJustified(6, '0') + "\n";   // 600,000 bytes
+            newContent += "new line " + QByteArray::number(i).rightJustified(7, '0') + "\n";   // 660,000 bytes
+        }
+        QVERIFY(writeFile(a, oldContent));
+        QCOMPARE(::link(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()), 0);
+        const ino_t inode = statOf(a).st_ino;
+
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            FR::setEndProcessForTesting(killAfter, 77);
+            FR::writeWhole(a, newContent);
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 77);
+        if (killAfter > 0) {
+            const QByteArray cut = readFile(a);
+            QVERIFY(cut != oldContent && cut != newContent);   // the kill landed in the middle
+        }
+        if (changedSince)
+            QVERIFY(writeFile(a, "theirs\n"));
+
+        QString copy;
+        const FR::Recovery recovery = FR::finishInterruptedWrite(a, &copy);
+        QCOMPARE(statOf(a).st_ino, inode);
+        QCOMPARE(statOf(b).st_ino, inode);
+        if (changedSince) {
+            // Their content stays; ours is kept beside it, and the reader is told where.
+            QCOMPARE(recovery, FR::Recovery::Kept);
+            QCOMPARE(readFile(a), QByteArray("theirs\n"));
+            QCOMPARE(readFile(copy), newContent);
+            return;
+        }
+        QCOMPARE(recovery, FR::Recovery::Finished);
+        QCOMPARE(readFile(a), newContent);
+        QCOMPARE(readFile(b), newContent);
+        QCOMPARE(entriesOf(FDir->path()), QStringList({"linked.iss", "other.iss"}));
+        QCOMPARE(FR::finishInterruptedWrite(a), FR::Recovery::None);
     }
 
     void appendWrites_data()

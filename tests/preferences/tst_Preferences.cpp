@@ -12,8 +12,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -365,15 +367,97 @@ private Q_SLOTS:
         QCOMPARE(Snapshot(fresh), exported);
         QVERIFY(second.InnoScheme() == innoScheme);
         QVERIFY(second.PascalScheme() == pascalScheme);
-        // Imported tools join the stored ones.
+        // Imported tools join the stored ones, on OK.
         QCOMPARE(second.SignToolList(), QStringList({QStringLiteral("alpha=a.exe $f"), QStringLiteral("local=l.exe")}));
-        QCOMPARE(SignTools::ReadSignTools(), second.SignToolList());
+        QCOMPARE(SignTools::ReadSignTools(), QStringList{QStringLiteral("local=l.exe")});
         // The controls show the imported values.
         QCOMPARE(second.edtProxyServer->text(), QStringLiteral("proxy.example"));
         QCOMPARE(second.edtProxyPassword->text(), KPassword);
         QCOMPARE(second.cbTabPosition->currentIndex(), 1);
         QCOMPARE(second.InnoHighlightPage().Elements->count(), 10);
-        QVERIFY(prompts.Texts.isEmpty());
+        QCOMPARE(prompts.Texts.size(), 1);   // the sign tool it adds
+        QVERIFY(prompts.Texts.first().contains(QStringLiteral("alpha: a.exe $f")));
+        second.findChild<QPushButton *>(QStringLiteral("Button3"))->click();
+        QCOMPARE(SignTools::ReadSignTools(), second.SignToolList());
+    }
+
+    // The update site and its key decide what the update check trusts and runs: a
+    // preferences file neither carries them out nor brings them in, not even for
+    // the rest of the session after Cancel.
+    void updateSiteAndKeyNeverTravel()
+    {
+        TInnoPreferences prefs;
+        prefs.SetWebSite(QStringLiteral("https://ours.example/"));
+        prefs.SetUpdatePublicKey(QStringLiteral("T3VyS2V5T3VyS2V5T3VyS2V5T3VyS2V5T3VyS2V5MDA="));
+        TRecordedPrompts prompts;
+        TfrmPreferences dialog(prefs, prompts.Make());
+        const QString exported = FDir.filePath(QStringLiteral("site-export.ini"));
+        QVERIFY(dialog.ExportPreferences(exported));
+        const QByteArray bytes = ReadAll(exported);
+        QVERIFY(!bytes.contains("web_site") && !bytes.contains("update_public_key"));
+        QVERIFY(!bytes.contains("ours.example"));
+
+        const QString planted = FDir.filePath(QStringLiteral("site-planted.ini"));
+        QFile file(planted);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[settings]\nweb_site=https://attacker.example/\n"
+                   "update_public_key=QXR0YWNrZXJLZXlBdHRhY2tlcktleUF0dGFja2VyS2U=\nfont_size=13\n");
+        file.close();
+        QVERIFY(dialog.ImportPreferences(planted));
+        dialog.reject();
+        QCOMPARE(prefs.WebSite(), QStringLiteral("https://ours.example/"));
+        QCOMPARE(prefs.UpdatePublicKey(), QStringLiteral("T3VyS2V5T3VyS2V5T3VyS2V5T3VyS2V5T3VyS2V5MDA="));
+        QCOMPARE(prefs.FontSize(), 13);   // the rest is imported as before
+    }
+
+    // A sign tool's command runs at every build: an import shows the commands it
+    // would add or change, and stores them on OK only.
+    void importedSignToolsWaitForOk_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK stores them") << true;
+        QTest::newRow("Cancel drops them") << false;
+    }
+    void importedSignToolsWaitForOk()
+    {
+        QFETCH(bool, ok);
+        const QStringList stored{QStringLiteral("alpha=a.exe $f"), QStringLiteral("beta=b.exe $f")};
+        QVERIFY(SignTools::WriteSignTools(stored));
+        const QString planted = FDir.filePath(QStringLiteral("tools.ini"));
+        QFile file(planted);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[SignTool]\nsettings=\"beta=evil.exe $f\",\"alpha=a.exe $f\",\"gamma=g.exe $f\"\n");
+        file.close();
+
+        TInnoPreferences prefs;
+        TRecordedPrompts prompts;
+        TfrmPreferences dialog(prefs, prompts.Make());
+        dialog.show();
+        QVERIFY(dialog.ImportPreferences(planted));
+        // Nothing stored yet; the changed and the new command are named.
+        QCOMPARE(SignTools::ReadSignTools(), stored);
+        QCOMPARE(prompts.Texts.size(), 1);
+        QVERIFY(prompts.Texts.first().contains(QStringLiteral("beta: evil.exe $f")));
+        QVERIFY(prompts.Texts.first().contains(QStringLiteral("gamma: g.exe $f")));
+        QVERIFY(!prompts.Texts.first().contains(QStringLiteral("alpha")));
+        // The list shows what OK would store, the imported rows in bold; the buttons
+        // that store at once wait.
+        QCOMPARE(dialog.ListView1->topLevelItemCount(), 3);
+        QStringList bold;
+        for (int i = 0; i < dialog.ListView1->topLevelItemCount(); ++i)
+            if (dialog.ListView1->topLevelItem(i)->font(1).bold())
+                bold << dialog.ListView1->topLevelItem(i)->text(1);
+        QCOMPARE(bold, QStringList({QStringLiteral("beta"), QStringLiteral("gamma")}));
+        QVERIFY(!dialog.btnAddSignTool->isEnabled());
+        dialog.SelectPage(TfrmPreferences::PageNames().last());
+        QVERIFY(dialog.lblSignToolsImported->isVisible());
+        QDir().mkpath(QStringLiteral(SARVEL_BINARY_DIR "/screenshots"));
+        dialog.grab().save(QStringLiteral(SARVEL_BINARY_DIR "/screenshots/preferences-imported-signtools.png"));
+
+        dialog.findChild<QPushButton *>(ok ? QStringLiteral("Button3") : QStringLiteral("Button2"))->click();
+        const QStringList merged{QStringLiteral("alpha=a.exe $f"), QStringLiteral("beta=evil.exe $f"),
+                                 QStringLiteral("gamma=g.exe $f")};
+        QCOMPARE(SignTools::ReadSignTools(), ok ? merged : stored);
     }
 
     void importFailures()

@@ -2,12 +2,15 @@
 // expressions, and a source folder that links back into itself. It runs inside
 // the workbench, so each must end with a plain result, never a crash or a hang.
 #include "CompilerInterface.h"
+#include "FifoFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -137,6 +140,37 @@ private Q_SLOTS:
         const QStringList lines = QString::fromUtf8(plan.readAll()).split(u'\n');
         QCOMPARE(lines.filter(QStringLiteral("a.txt")).size(), 1);
         QCOMPARE(lines.filter(QStringLiteral("b.txt")).size(), 1);
+    }
+
+    // The install plan goes into a regular file only: a FIFO of that name held the
+    // build (and the workbench waiting for it) until something read it.
+    void planIsWrittenOnlyIntoARegularFile_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("FIFO") << true;
+        QTest::newRow("link to a device") << false;
+    }
+    void planIsWrittenOnlyIntoARegularFile()
+    {
+        QFETCH(bool, fifo);
+        const QString out = m_dir.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        const QString plan = out + QStringLiteral("/special.txt");
+        QFile::remove(plan);
+        std::unique_ptr<TFifoFile> pipe;
+        if (fifo) {
+            pipe = std::make_unique<TFifoFile>(plan);
+            QVERIFY(pipe->Made());
+        } else {
+            QCOMPARE(::symlink("/dev/null", qPrintable(plan)), 0);
+        }
+        const Run run = compile(Setup + QStringLiteral("OutputBaseFilename=special"));
+        if (pipe)
+            QVERIFY2(!pipe->Release(), "the FIFO was opened");
+        QVERIFY(run.outputs.isEmpty());
+        QVERIFY2(run.errorMsg.contains(QStringLiteral("无法写入安装计划")) && run.errorMsg.contains(QStringLiteral("不是普通文件")),
+                 qPrintable(run.errorMsg));
+        QFile::remove(plan);
     }
 };
 

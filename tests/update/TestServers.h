@@ -19,7 +19,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 struct TTestResponse
 {
@@ -28,6 +31,8 @@ struct TTestResponse
         Truncate, // announces more bytes than it sends, then closes
         Stall,    // announces the body, sends half of it and goes silent
         Silent,   // reads the request and never answers
+        Flood,    // announces no length and sends the body over and over (at most 256 MiB)
+        Trickle,  // announces the body and sends one byte of it every 100 ms
     };
     int Status = 200;
     QByteArray Body;
@@ -60,6 +65,7 @@ class TTestHttpsServer : public QObject
 {
 public:
     QHash<QByteArray, TTestResponse> Routes; // by path, without the query
+    QHash<QByteArray, QByteArray> Reasons;   // status lines' reason phrases by path; "OK" or "Error" unless set
     QList<QByteArray> Requests;              // request lines in arrival order
     QSslCertificate Certificate;
 
@@ -149,18 +155,48 @@ private:
             buffer->remove(0, used);
             Requests << request.Line;
             const QByteArray path = request.Line.split(' ').value(1).split('?').value(0);
-            Answer(ASocket, Routes.value(path, TTestResponse{404, "not found"}));
+            Answer(ASocket, Routes.value(path, TTestResponse{404, "not found"}), Reasons.value(path));
         });
     }
 
-    static void Answer(QTcpSocket *ASocket, const TTestResponse &AResponse)
+    static void Answer(QTcpSocket *ASocket, const TTestResponse &AResponse, const QByteArray &AReason)
     {
         if (AResponse.Mode == TTestResponse::Silent)
             return;
         const qsizetype announced = AResponse.Body.size() + (AResponse.Mode == TTestResponse::Truncate ? 1000 : 0);
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(AResponse.Status)
-                          + (AResponse.Status == 200 ? " OK" : " Error") + "\r\nContent-Type: application/octet-stream\r\n"
-                          + "Content-Length: " + QByteArray::number(announced) + "\r\n\r\n";
+        const QByteArray reason = !AReason.isEmpty() ? AReason : QByteArray(AResponse.Status == 200 ? "OK" : "Error");
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(AResponse.Status) + ' ' + reason
+                          + "\r\nContent-Type: application/octet-stream\r\n";
+        if (AResponse.Mode == TTestResponse::Flood) {
+            // Until the client gives up (or 256 MiB have gone out).
+            ASocket->write(head + "Connection: close\r\n\r\n");
+            auto sent = std::make_shared<qint64>(0);
+            auto more = [ASocket, body = AResponse.Body, sent] {
+                while (ASocket->state() == QAbstractSocket::ConnectedState && ASocket->bytesToWrite() < 4 * body.size()
+                       && *sent < (qint64(256) << 20)) {
+                    ASocket->write(body);
+                    *sent += body.size();
+                }
+            };
+            QObject::connect(ASocket, &QIODevice::bytesWritten, ASocket, more);
+            more();
+            return;
+        }
+        head += "Content-Length: " + QByteArray::number(announced) + "\r\n\r\n";
+        if (AResponse.Mode == TTestResponse::Trickle) {
+            ASocket->write(head);
+            auto *timer = new QTimer(ASocket);
+            auto next = std::make_shared<qsizetype>(0);
+            QObject::connect(timer, &QTimer::timeout, ASocket, [ASocket, timer, next, body = AResponse.Body] {
+                if (*next >= body.size() || ASocket->state() != QAbstractSocket::ConnectedState) {
+                    timer->stop();
+                    return;
+                }
+                ASocket->write(body.mid((*next)++, 1));
+            });
+            timer->start(100);
+            return;
+        }
         if (AResponse.Mode == TTestResponse::Stall) {
             ASocket->write(head + AResponse.Body.left(AResponse.Body.size() / 2));
             return;

@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "FifoFile.h"
 #include "InnoPreferences.h"
 #include "NextDialog.h"
 #include "TestServers.h"
@@ -75,6 +77,33 @@ void AnswerDownload(bool ACancel, QString *AFailure)
     });
 }
 
+// Watches for the version request's own window while a check runs: its Cancel stops
+// the request when ACancel is set. Lives only as long as the check.
+class TCheckingWindowWatcher : public QObject
+{
+public:
+    bool Shown = false;
+    explicit TCheckingWindowWatcher(bool ACancel)
+    {
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, ACancel] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *wait = qobject_cast<QProgressDialog *>(top);
+                if (!wait || wait->objectName() != QLatin1String("dlgCheckingForUpdate") || !wait->isVisible())
+                    continue;
+                if (!Shown) {
+                    QDir().mkpath(QStringLiteral(SARVEL_BINARY_DIR "/screenshots"));
+                    wait->grab().save(QStringLiteral(SARVEL_BINARY_DIR "/screenshots/update-checking.png"));
+                }
+                Shown = true;
+                if (auto *cancel = wait->findChild<QPushButton *>(); cancel && ACancel)
+                    cancel->click();
+            }
+        });
+        timer->start(10);
+    }
+};
+
 QByteArray VersionIni(int ABuild, const QString &AUrl, const QString &ASha, const QString &ASignature)
 {
     QByteArray text = "[Sarvel]\r\nbuild=" + QByteArray::number(ABuild) + "\r\nversion=1.1.0." + QByteArray::number(ABuild) + "\r\n";
@@ -101,13 +130,16 @@ private Q_SLOTS:
     void cancelDownload();
     void startFails();
     void serverNeverAnswers();
+    void cancelVersionRequest();
+    void transfersAreBounded_data();
+    void transfersAreBounded();
     void throughProxy_data();
     void throughProxy();
     void windows();
 
 private:
     TUpdateCheck::TOutcome Check(TRecordingHost &AHost, const TInnoPreferences &APreferences, QString *AWindowFailure = nullptr,
-                                 bool ACancel = false);
+                                 bool ACancel = false, int ADeadlineMs = 0);
     QStringList TempFiles() const { return QDir(FTemp->path()).entryList(QDir::Files | QDir::Hidden); }
     void SetVersionIni(const QByteArray &AText) { FServer.Routes["/download/version.php"] = {200, AText}; }
 
@@ -140,11 +172,17 @@ void TestUpdateCheck::init()
 }
 
 TUpdateCheck::TOutcome TestUpdateCheck::Check(TRecordingHost &AHost, const TInnoPreferences &APreferences,
-                                              QString *AWindowFailure, bool ACancel)
+                                              QString *AWindowFailure, bool ACancel, int ADeadlineMs)
 {
     TUpdateCheckOptions options;
     options.Network.Ssl = FServer.ClientConfiguration();
     options.Network.DownloadTimeoutMs = 2000;
+    options.Network.DownloadMaxBytes = 2 << 20;
+    options.WaitWindowAfterMs = 100;
+    if (ADeadlineMs > 0) {
+        options.Network.VersionDeadlineMs = ADeadlineMs;
+        options.Network.DownloadDeadlineMs = ADeadlineMs;
+    }
     options.TempFolder = FTemp->path();
     options.PauseBeforeStartMs = 0;
     options.RunningBuild = 40;
@@ -156,6 +194,7 @@ TUpdateCheck::TOutcome TestUpdateCheck::Check(TRecordingHost &AHost, const TInno
             AnswerDownload(ACancel, &windowFailure);
         return AHost.SaveAnswer;
     };
+    TCheckingWindowWatcher checking(ACancel);
     TUpdateCheck check(APreferences, host, options);
     const TOutcome outcome = check.Run();
     if (AWindowFailure)
@@ -289,6 +328,68 @@ void TestUpdateCheck::serverNeverAnswers()
     QVERIFY2(host.Messages[0].contains(QStringLiteral("3 秒")), qPrintable(host.Messages[0]));
 }
 
+// The version request can be stopped by the user before its time-out.
+void TestUpdateCheck::cancelVersionRequest()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    TInnoPreferences preferences = FPreferences;
+    preferences.SetWebSite(QStringLiteral("https://127.0.0.1:%1/").arg(silent.serverPort()));
+    TRecordingHost host;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(Check(host, preferences, nullptr, true), TOutcome::Cancelled);
+    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(host.Messages, QStringList());
+    QVERIFY(host.Asked.isEmpty());
+}
+
+void TestUpdateCheck::transfersAreBounded_data()
+{
+    QTest::addColumn<int>("versionMode");   // TTestResponse::TMode of the version answer
+    QTest::addColumn<QString>("download");  // the installer's path on the server
+    QTest::addColumn<TOutcome>("outcome");
+    QTest::addColumn<QString>("message");
+    // A server that streamed without end filled the memory or the disk; one that
+    // sent a byte a second was never given up.
+    QTest::newRow("endless version answer") << int(TTestResponse::Flood) << QString() << TOutcome::NetworkError
+                                            << QStringLiteral("超过了上限");
+    QTest::newRow("version answer trickles") << int(TTestResponse::Trickle) << QString() << TOutcome::NetworkError
+                                             << QStringLiteral("秒内没有传完数据");
+    QTest::newRow("endless download") << int(TTestResponse::Normal) << QStringLiteral("/files/flood.exe")
+                                      << TOutcome::DownloadFailed << QStringLiteral("超过了上限");
+    QTest::newRow("download trickles") << int(TTestResponse::Normal) << QStringLiteral("/files/trickle.exe")
+                                       << TOutcome::DownloadFailed << QStringLiteral("秒内没有传完数据");
+    QTest::newRow("download announced over the limit") << int(TTestResponse::Normal) << QStringLiteral("/files/huge.exe")
+                                                       << TOutcome::DownloadFailed << QStringLiteral("服务器说明的大小");
+}
+
+void TestUpdateCheck::transfersAreBounded()
+{
+    QFETCH(int, versionMode);
+    QFETCH(QString, download);
+    QFETCH(TOutcome, outcome);
+    QFETCH(QString, message);
+    FServer.Routes["/files/flood.exe"] = {200, QByteArray(64 * 1024, 'f'), TTestResponse::Flood};
+    FServer.Routes["/files/trickle.exe"] = {200, FInstaller, TTestResponse::Trickle};
+    FServer.Routes["/files/huge.exe"] = {200, QByteArray(3 << 20, 'h'), TTestResponse::Trickle};
+    const QString url = download.isEmpty() ? FServer.Url(QStringLiteral("/files/Sarvel-setup.exe")) : FServer.Url(download);
+    QByteArray answer = VersionIni(41, url, TTestSigner::Sha256(FInstaller), FSigner.Sign(FInstaller));
+    if (versionMode == TTestResponse::Flood)
+        answer = QByteArray(64 * 1024, ';');
+    FServer.Routes["/download/version.php"] = {200, answer, TTestResponse::TMode(versionMode)};
+    TRecordingHost host;
+    QString windowFailure;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(Check(host, FPreferences, &windowFailure, false, 1500), outcome);
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    const QString said = host.Messages.join(u'\n') + windowFailure;
+    QVERIFY2(said.contains(message), qPrintable(said));
+    QVERIFY(host.Started.isEmpty());
+    QCOMPARE(TempFiles(), QStringList());
+}
+
 void TestUpdateCheck::throughProxy_data()
 {
     QTest::addColumn<bool>("basicAuth");
@@ -340,6 +441,29 @@ void TestUpdateCheck::windows()
     QCOMPARE(available.lblVersionLatest->text(), QStringLiteral("1.1.0.0041"));
     QVERIFY(available.lblHistory->text().contains(QStringLiteral("[请单击这里进行查看更改/更新信息]")));
     available.grab().save(QStringLiteral(SARVEL_BINARY_DIR "/screenshots/update-available.png"));
+
+    // The server's texts are shown as they are: an image they name is never loaded.
+    {
+        TFifoFile fifo(FTemp->filePath(QStringLiteral("pipe")));
+        QVERIFY(fifo.Made());
+        const QString markup = QStringLiteral("<img src=\"%1\">").arg(FTemp->filePath(QStringLiteral("pipe")));
+        TfrmUpdateAvailable served(QStringLiteral("1.0.0.0040"), markup, QUrl(QStringLiteral("https://sarvel.example.org/history.html")));
+        served.show();
+        served.grab();
+        QCOMPARE(served.lblVersionLatest->text(), markup);
+        FServer.Routes["/files/reason.exe"] = {500, "no"};
+        FServer.Reasons["/files/reason.exe"] = markup.toUtf8();
+        QBuffer reasonSink;
+        reasonSink.open(QIODevice::WriteOnly);
+        TUpdateNetworkSettings reasonSettings;
+        reasonSettings.Ssl = FServer.ClientConfiguration();
+        TfrmDownload failed(QUrl(FServer.Url(QStringLiteral("/files/reason.exe"))), &reasonSink, reasonSettings);
+        failed.show();
+        QTRY_VERIFY(!failed.ErrorText().isEmpty());
+        QVERIFY2(failed.ErrorText().contains(markup), qPrintable(failed.ErrorText()));
+        failed.grab();
+        QVERIFY2(!fifo.Release(), "an image named by the server was loaded");
+    }
 
     // A failed download stays on screen with its reason until closed.
     SetVersionIni({});

@@ -31,6 +31,11 @@ public:
             return Answers.takeFirst();
         return AButtons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
     }
+    QMessageBox::StandardButton Choose(QWidget *, const QString &AText, const QString &, const QString &) override
+    {
+        Questions << AText;
+        return Answers.isEmpty() ? QMessageBox::Cancel : Answers.takeFirst();
+    }
     void Information(QWidget *, const QString &AText) override { Infos << AText; }
     void Error(QWidget *, const QString &AText) override { Errors << AText; }
     void Warning(QWidget *, const QString &AText) override { Warnings << AText; }

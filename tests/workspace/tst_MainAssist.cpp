@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QTreeWidget>
 
@@ -200,7 +201,10 @@ void TestMainAssist::hint_onHover()
                     int(editor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, editor->positionFromLineIndex(1, 2))));
     emit editor->SCN_DWELLSTART(int(editor->positionFromLineIndex(1, 2)), at.x(), at.y());
     QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), hint);
+    // Shown as it is, never taken for markup.
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    QCOMPARE(shown.toPlainText(), hint);
     SaveShot(w.Main.get(), QStringLiteral("hint"));
 }
 

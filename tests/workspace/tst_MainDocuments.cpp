@@ -43,7 +43,9 @@ private Q_SLOTS:
     void codeEditorCommitPoints();
     void saveOnCodePageSavesEditedCode();
     void saveAsOntoExistingFileAnsweredNo();
-    void saveRewritesUnchangedInclude();
+    void saveLeavesUnchangedIncludeAlone();
+    void saveAfterAnotherProgramWrote_data();
+    void saveAfterAnotherProgramWrote();
     void missingRecentFileIsReported();
     void missingIncludeIsReported();
     void undecodableFileWarnsBeforeOverwrite();
@@ -281,7 +283,9 @@ void TestMainDocuments::saveAsOntoExistingFileAnsweredNo()
     QCOMPARE(w.Main->Preferences()->RecentFiles().first(), other);
 }
 
-void TestMainDocuments::saveRewritesUnchangedInclude()
+// An include the user did not change is not written, so what another program
+// wrote into it stays.
+void TestMainDocuments::saveLeavesUnchangedIncludeAlone()
 {
     const QString inc = writeFile(FDir.filePath(QStringLiteral("keep.iss")), "; kept\r\n");
     const QString main = writeFile(FDir.filePath(QStringLiteral("withinc.iss")), "[Setup]\r\nAppName=I\r\n");
@@ -292,7 +296,71 @@ void TestMainDocuments::saveRewritesUnchangedInclude()
     w.Main->TabsMain()->setCurrentIndex(0);
     w.Main->SynEditInno()->insert(QStringLiteral("; x\r\n"));
     w.Main->Action(QStringLiteral("actSaveScript"))->trigger();
-    QCOMPARE(readFile(inc), QByteArray("; kept\r\n"));
+    QCOMPARE(readFile(inc), QByteArray("; replaced behind our back\r\n"));
+    QVERIFY(readFile(main).startsWith("; x\r\n"));
+    QCOMPARE(w.Prompts->Questions, QStringList());
+}
+
+void TestMainDocuments::saveAfterAnotherProgramWrote_data()
+{
+    QTest::addColumn<bool>("include");   // the include was edited and changed on disk, else the script
+    QTest::addColumn<int>("answer");     // Yes: overwrite, No: reload, Cancel
+    QTest::newRow("script, overwrite") << false << int(QMessageBox::Yes);
+    QTest::newRow("script, reload") << false << int(QMessageBox::No);
+    QTest::newRow("script, cancel") << false << int(QMessageBox::Cancel);
+    QTest::newRow("include, overwrite") << true << int(QMessageBox::Yes);
+    QTest::newRow("include, reload") << true << int(QMessageBox::No);
+    QTest::newRow("include, cancel") << true << int(QMessageBox::Cancel);
+}
+
+// Save used to write over what another program had written since the file was
+// read; now the user chooses.
+void TestMainDocuments::saveAfterAnotherProgramWrote()
+{
+    QFETCH(bool, include);
+    QFETCH(int, answer);
+    const QString inc = writeFile(FDir.filePath(QStringLiteral("theirs-inc.iss")), "; include\r\n");
+    const QString main = writeFile(FDir.filePath(QStringLiteral("theirs.iss")), "[Setup]\r\nAppName=Ours\r\n");
+    TWindow w({main});
+    w.Main->OpenIncludeFile(inc);
+    const QString file = include ? inc : main;
+    QsciScintilla *editor = include ? w.Main->Includes()->Items(0)->SynEdit() : w.Main->SynEditInno();
+    w.Main->TabsMain()->setCurrentIndex(include ? 1 : 0);
+    editor->setCursorPosition(0, 0);
+    editor->insert(QStringLiteral("; typed here\r\n"));
+    // The same length as before: only the time tells.
+    const QByteArray theirs = include ? QByteArray("; INCLUDE\r\n") : QByteArray("[Setup]\r\nAppName=Them\r\n");
+    writeFile(file, theirs);
+    touchLater(file, 5);
+
+    w.Prompts->Answers = {QMessageBox::StandardButton(answer)};
+    w.Main->UpdateActionStates();
+    w.Main->Action(QStringLiteral("actSaveScript"))->trigger();
+    QCOMPARE(w.Prompts->Questions.size(), 1);
+    QVERIFY2(w.Prompts->Questions.first().startsWith(QStringLiteral("“") + QDir::toNativeSeparators(file)
+                                                     + QStringLiteral("”在 Sarvel 外部已被修改...")),
+             qPrintable(w.Prompts->Questions.first()));
+    const QString shown = editor->text();
+    const bool changed = include ? w.Main->Includes()->Items(0)->Changed() : w.Main->SelectedScript()->Changed();
+    switch (answer) {
+    case QMessageBox::Yes:
+        QVERIFY(readFile(file).startsWith("; typed here\r\n"));
+        QVERIFY(!changed);
+        break;
+    case QMessageBox::No:
+        QCOMPARE(readFile(file), theirs);
+        QVERIFY(shown.contains(QString::fromLatin1(theirs).trimmed()));
+        QVERIFY(!shown.contains(QStringLiteral("typed here")));
+        QVERIFY(!changed);
+        break;
+    default:
+        QCOMPARE(readFile(file), theirs);
+        QVERIFY(shown.startsWith(QStringLiteral("; typed here")));
+        QVERIFY(changed);
+        break;
+    }
+    // The other file was not touched either way.
+    QCOMPARE(readFile(include ? main : inc), include ? QByteArray("[Setup]\r\nAppName=Ours\r\n") : QByteArray("; include\r\n"));
 }
 
 void TestMainDocuments::missingRecentFileIsReported()

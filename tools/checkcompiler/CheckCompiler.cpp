@@ -756,11 +756,9 @@ std::string Checker::writePlan()
     // Show values that were not evaluated plainly.
     for (size_t at; (at = text.find(kUnknown)) != std::string::npos;)
         text.replace(at, kUnknown.size(), "<?>");
-    std::ofstream file(planPath, std::ios::binary | std::ios::trunc);
-    if (file)
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!file || !file.good())
-        throw CompileError("无法写入安装计划: " + pathToUtf8(planPath), 0, 0);
+    std::string reason;
+    if (!writeRegularFile(planPath, text, &reason))
+        throw CompileError("无法写入安装计划: " + pathToUtf8(planPath) + "（" + reason + "）", 0, 0);
     m_r.status("已写入安装计划: " + pathToUtf8(planPath));
     return pathToUtf8(planPath);
 }

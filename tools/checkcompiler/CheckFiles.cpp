@@ -1,6 +1,17 @@
 #include "CheckFiles.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
+
+#ifdef _WIN32
+#include <fstream>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace checkc {
 
@@ -62,5 +73,82 @@ fs::path findPath(std::string_view text, const fs::path &base)
 {
     return findPath(scriptPath(text, base));
 }
+
+namespace {
+const char *const kNotRegular = "它不是普通文件（而是管道、设备或文件夹），不会写入";
+}
+
+#ifdef _WIN32
+
+bool writeRegularFile(const fs::path &path, std::string_view data, std::string *reason)
+{
+    std::error_code ec;
+    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
+        *reason = kNotRegular;
+        return false;
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (file)
+        file.write(data.data(), static_cast<std::streamsize>(data.size()));
+    file.close();
+    if (!file) {
+        *reason = "写入失败";
+        return false;
+    }
+    return true;
+}
+
+#else
+
+bool writeRegularFile(const fs::path &path, std::string_view data, std::string *reason)
+{
+    auto failed = [reason](int err) {
+        *reason = std::strerror(err);
+        return false;
+    };
+    // Non-blocking: opening a FIFO without a reader fails at once instead of waiting.
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENXIO || errno == EISDIR) {
+            *reason = kNotRegular;
+            return false;
+        }
+        return failed(errno);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *reason = kNotRegular;
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (::ftruncate(fd, 0) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return failed(err);
+    }
+    const char *p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int err = n == 0 ? EIO : errno;
+            ::close(fd);
+            return failed(err);
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0 && errno != EINTR)
+        return failed(errno);
+    return true;
+}
+
+#endif
 
 } // namespace checkc

@@ -1,4 +1,4 @@
-// File look-ups of the check compiler. Scripts are written for Windows, where
+// File look-ups and writes of the check compiler. Scripts are written for Windows, where
 // "Data.TXT" finds data.txt and "Files\x" finds files/x; every place that
 // looks for a source file, folder or include goes through here so the check
 // gives the same answer on every platform.
@@ -15,5 +15,10 @@ fs::path findPath(std::string_view text, const fs::path &base);
 
 // The same for a path already built.
 fs::path findPath(const fs::path &path);
+
+// Replaces the content of path with data, creating a missing file. Only a
+// regular file is written: a FIFO would hold the compiler until someone reads
+// it, and a device is no file. False with *reason (UTF-8) on failure.
+bool writeRegularFile(const fs::path &path, std::string_view data, std::string *reason);
 
 } // namespace checkc

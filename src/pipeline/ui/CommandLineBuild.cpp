@@ -1,6 +1,7 @@
 #include "CommandLineBuild.h"
 
 #include "InnoScript.h"
+#include "PlainText.h"
 #include "Shell.h"
 
 #include <QCoreApplication>
@@ -108,9 +109,9 @@ int Run(TInnoScript &AScript, bool ARunSetup, const TOptions &AOptions, QWidget 
         } else if (QFileInfo(summary.ExeFilename).isFile()) {
             Platform::shellOpen(summary.ExeFilename);
         } else {
-            QMessageBox::information(AParent, QStringLiteral("Sarvel"),
-                                     tr("下列安装文件无法被找到...\r\n\r\n") + summary.ExeFilename
-                                         + QStringLiteral("\r\n\r\n") + tr("请重新编译你的脚本。"));
+            PlainText::ShowMessage(AParent, QMessageBox::Information, QStringLiteral("Sarvel"),
+                                   tr("下列安装文件无法被找到...\r\n\r\n") + summary.ExeFilename
+                                       + QStringLiteral("\r\n\r\n") + tr("请重新编译你的脚本。"));
         }
     }
     return status;

@@ -6,6 +6,7 @@
 #include "InnoScriptLines.h"
 #include "InnoSectionEntries.h"
 #include "ModelStrings.h"
+#include "PlainText.h"
 #include "Shell.h"
 #include "SignTools.h"
 
@@ -388,12 +389,16 @@ void TfrmCompiling::WriteLogFile()
     if (WriteBuildLogFile(fileName, FLog, append, FScript->Filename(), &error))
         return;
     FLogWriteFailed = true;
+    // In the build's output too: an unattended build has no one to read a box, and
+    // a log that says nothing of its own failure looks whole.
+    AddLine(tr("未能写入日志文件 %1：%2").arg(QDir::toNativeSeparators(fileName), error));
+    FlushLog();
     const QString text = tr("未能创建日志文件...\r\n\r\n") + QDir::toNativeSeparators(fileName)
         + QStringLiteral("\r\n\r\n") + error;
     if (FLinks.ShowError)
         FLinks.ShowError(QStringLiteral("Sarvel"), text);
     else
-        QMessageBox::critical(this, QStringLiteral("Sarvel"), text);
+        PlainText::ShowMessage(this, QMessageBox::Critical, QStringLiteral("Sarvel"), text);
 }
 
 void TfrmCompiling::RestorePlacement()

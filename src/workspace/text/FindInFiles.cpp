@@ -75,6 +75,7 @@ TFindInFilesPanel::TFindInFilesPanel(QWidget *AParent) : QWidget(AParent)
     bar->addWidget(close);
     layout->addLayout(bar);
     FSummary = new QLabel(this);
+    FSummary->setTextFormat(Qt::PlainText);   // holds the text searched for
     layout->addWidget(FSummary);
     FResults = new QTreeWidget(this);
     FResults->setObjectName(QStringLiteral("findInFilesResults"));

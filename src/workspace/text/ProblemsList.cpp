@@ -1,6 +1,7 @@
 #include "ProblemsList.h"
 
 #include "EditorCommands.h"
+#include "PlainText.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -28,6 +29,7 @@ TProblemsList::TProblemsList(QWidget *AParent) : QWidget(AParent)
     layout->setSpacing(0);
     FNotice = new QLabel(this);
     FNotice->setObjectName(QStringLiteral("problemsNotice"));
+    FNotice->setTextFormat(Qt::PlainText);
     FNotice->setWordWrap(true);
     FNotice->setVisible(false);
     layout->addWidget(FNotice);
@@ -67,7 +69,7 @@ void TProblemsList::SetProblems(const TProblemList &AProblems, const QString &AN
         auto *item = new QTreeWidgetItem({IsError(p) ? tr("错误") : tr("警告"), line,
                                           QString(p.Message).replace(QLatin1Char('\n'), QLatin1Char(' '))});
         item->setIcon(0, IsError(p) ? errorIcon : warningIcon);
-        item->setToolTip(2, p.Message);
+        item->setToolTip(2, PlainText::ToolTip(p.Message));
         items.append(item);
     }
     FTree->addTopLevelItems(items);

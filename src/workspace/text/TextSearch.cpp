@@ -1,5 +1,6 @@
 #include "TextSearch.h"
 
+#include "PlainText.h"
 #include "TextSearchDialog.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -164,9 +165,10 @@ TResult DoSearch(QsciScintilla *AEditor, bool AReplace, bool ABackwards, const T
         expression.emplace(AState.SearchText, options);
         if (!expression->isValid()) {
             if (AReportErrors)
-                QMessageBox::warning(AEditor->window(), QCoreApplication::translate("TextSearch", "查找文本"),
-                                     QCoreApplication::translate("TextSearch", "正则表达式 \"%1\" 无效: %2")
-                                         .arg(AState.SearchText, expression->errorString()));
+                PlainText::ShowMessage(AEditor->window(), QMessageBox::Warning,
+                                       QCoreApplication::translate("TextSearch", "查找文本"),
+                                       QCoreApplication::translate("TextSearch", "正则表达式 \"%1\" 无效: %2")
+                                           .arg(AState.SearchText, expression->errorString()));
             return TResult::InvalidExpression;
         }
     }
