@@ -16,4 +16,15 @@ fs::path findPath(std::string_view text, const fs::path &base);
 // The same for a path already built.
 fs::path findPath(const fs::path &path);
 
+// Files the check compiler reads whole (include files, messages files) are
+// scripts of a few hundred kilobytes; anything far larger is a mistake, and
+// reading it would take all memory.
+inline constexpr uint64_t kMaxTextFileBytes = uint64_t(64) << 20;
+
+// Reads a regular file of at most kMaxTextFileBytes into *data. A folder, a
+// device or a pipe is never opened for reading (a pipe would wait for a
+// writer). On failure answers false and *why says what is wrong, for a message
+// that already names the file.
+bool readTextFile(const fs::path &path, std::string *data, std::string *why);
+
 } // namespace checkc
