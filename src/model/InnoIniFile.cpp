@@ -2,6 +2,7 @@
 
 #include "InnoScript.h"
 #include "InnoSectionListItem.h"
+#include "LocalFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,7 +39,7 @@ void TInnoIniFile::SetText(const QString &AText)
 bool TInnoIniFile::LoadFromFile(const QString &AFileName, QString *AError)
 {
     QString Text;
-    if (!TInnoScript::ReadTextFile(AFileName, Text, AError))
+    if (!TInnoScript::ReadImportFile(AFileName, Text, AError))
         return false;
     SetText(Text);
     return true;
@@ -85,11 +86,11 @@ QString DecodeWith(const QByteArray &ABytes, const QByteArray &ACodePage)
 bool TInnoIniFile::LoadMessagesFile(const QString &AFileName, QString *AError)
 {
     FSections.clear();
-    QFile F(AFileName);
-    if (!F.open(QIODevice::ReadOnly)) {
+    QFile F;
+    QString OpenError;
+    if (!Platform::openRegularFile(F, AFileName, QIODevice::ReadOnly, &OpenError)) {
         if (AError)
-            *AError = TrIni(QT_TRANSLATE_NOOP("TInnoIniFile", "无法打开消息文件 “%1”：%2"))
-                          .arg(QDir::toNativeSeparators(AFileName), F.errorString());
+            *AError = OpenError;
         return false;
     }
     if (F.size() > KMaxMessagesFileBytes) {
