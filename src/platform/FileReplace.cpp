@@ -1,5 +1,7 @@
 #include "FileReplace.h"
 
+#include "LocalFiles.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -263,7 +265,7 @@ bool writeWhole(const QString &path, const QByteArray &data, QString *error)
         const QString canonical = info.canonicalFilePath();
         target = canonical.isEmpty() ? info.symLinkTarget() : canonical;
     }
-    const QByteArray native = QFile::encodeName(target);
+    const QByteArray native = encodeFileName(target);
     struct stat old {};
     const bool exists = ::stat(native.constData(), &old) == 0;
     if (!exists && errno != ENOENT)
@@ -286,7 +288,7 @@ bool writeWhole(const QString &path, const QByteArray &data, QString *error)
 
 bool append(const QString &path, const QByteArray &data, QString *error)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = encodeFileName(path);
     // Non-blocking open: a FIFO without a reader fails at once instead of hanging.
     const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)

@@ -1,12 +1,14 @@
 #include "MainWindow.h"
 
 #include "AboutBox.h"
+#include "CompileThread.h"
 #include "ListPage.h"
 #include "MenuBuilder.h"
 #include "IncludeFile.h"
 #include "InnoBase.h"
 #include "InnoPreferences.h"
 #include "InnoScript.h"
+#include "LocalFiles.h"
 #include "NavBar.h"
 #include "UserPrompts.h"
 
@@ -507,7 +509,7 @@ void TfrmMain::DoShow()
     FInnoToolsFound = !EnvironmentPaths::GetInnoToolsDir().isEmpty();
     UpdateActionStates();
 
-    if (!FArguments.isEmpty() && QFileInfo(FArguments.at(0)).isFile()) {
+    if (!FArguments.isEmpty() && Platform::fileKind(FArguments.at(0)) == Platform::FileKind::Regular) {
         OpenScript(FArguments.at(0));
         const QString sw = FArguments.size() >= 2 ? FArguments.at(1).toLower() : QString();
         if (sw == QLatin1String("/compile") || sw == QLatin1String("/compiletest")) {
@@ -822,6 +824,7 @@ void TfrmMain::GotoError(int ALine, int AColumn)
 void TfrmMain::SetOutputExe(const QStringList &AFiles)
 {
     FOutputExeFilename = AFiles.isEmpty() ? QString() : AFiles.first();
+    FOutputNotRunnable = SetupNotRunnableReason(FOutputExeFilename);
 }
 
 // ---------------------------------------------------------------------------
