@@ -869,6 +869,10 @@ void TfrmMain::ApplyEditorSettings(QsciScintilla *AEditor)
     AEditor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1L);
     AEditor->SendScintilla(QsciScintilla::SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 1L);
     AEditor->SendScintilla(QsciScintilla::SCI_SETMULTIPLESELECTION, 0L);
+    // The component measures every character of a line it lays out and by default
+    // keeps only the caret line's layout: a megabyte line on screen was measured
+    // again at every key stroke on any other line (bench/workspace/bench_longline).
+    AEditor->SendScintilla(QsciScintilla::SCI_SETLAYOUTCACHE, (unsigned long)QsciScintilla::SC_CACHE_PAGE);
     // Enhanced Home/End: first to the text, then to the line's edge.
     AEditor->SendScintilla(QsciScintilla::SCI_ASSIGNCMDKEY, QsciScintilla::SCK_HOME, QsciScintilla::SCI_VCHOMEWRAP);
     AEditor->SendScintilla(QsciScintilla::SCI_ASSIGNCMDKEY, QsciScintilla::SCK_END, QsciScintilla::SCI_LINEENDWRAP);
