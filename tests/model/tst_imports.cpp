@@ -86,8 +86,8 @@ private Q_SLOTS:
     void regMalformedSaysWhatItSkipped();
 
     void iniImport();
-    void hugeOrSpecialFileIsRefused_data();
-    void hugeOrSpecialFileIsRefused();
+    void hugeOrPipeFileIsRefused_data();
+    void hugeOrPipeFileIsRefused();
     void legacySettings_data();
     void legacySettings();
     void uninstallIcon_data();
@@ -465,7 +465,7 @@ void TestImports::iniImport()
 
 // An 8 GB file (sparse: no disk space) was read whole; a pipe blocked the
 // window until someone wrote to it. Both are refused, saying why.
-void TestImports::hugeOrSpecialFileIsRefused_data()
+void TestImports::hugeOrPipeFileIsRefused_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("name");
@@ -476,7 +476,7 @@ void TestImports::hugeOrSpecialFileIsRefused_data()
     QTest::newRow("INI that is a pipe") << "fifo" << "pipe.ini" << "不是普通文件";
 }
 
-void TestImports::hugeOrSpecialFileIsRefused()
+void TestImports::hugeOrPipeFileIsRefused()
 {
     QFETCH(QString, kind);
     QFETCH(QString, name);
