@@ -28,7 +28,9 @@ QString versionLine()
 
 int AnswerInfoOption(const QStringList &AArguments, QTextStream &AOut)
 {
-    const QString first = AArguments.value(0);
+    if (AArguments.size() != 1)
+        return -1;
+    const QString first = AArguments.first();
     if (first == QLatin1String("--version")) {
         AOut << versionLine() << '\n';
         return 0;
@@ -37,15 +39,23 @@ int AnswerInfoOption(const QStringList &AArguments, QTextStream &AOut)
         return -1;
     const QString settings = QDir::toNativeSeparators(Platform::userDataFolder());
     AOut << versionLine() << QStringLiteral(" - ") << tr("Inno Setup 脚本工作台") << "\n\n"
-         << tr("用法: sarvel [脚本 [/compile | /compiletest]]") << "\n\n"
+         << tr("用法: sarvel [--] [脚本 [/compile | /compiletest]]") << "\n\n"
          << tr("  脚本            打开这个 .iss 脚本") << '\n'
          << tr("  /compile        不显示主窗口，编译脚本，把日志写到标准输出后退出") << '\n'
          << tr("  /compiletest    编译脚本，成功后运行生成的安装程序，然后退出") << '\n'
          << tr("  --help, -h      显示本帮助") << '\n'
-         << tr("  --version       显示版本") << "\n\n"
+         << tr("  --version       显示版本") << '\n'
+         << tr("  --              其后都是脚本名和开关，不是选项 (例如名为 -h 的脚本)") << "\n\n"
          << tr("编译的退出码: 0 成功; 1 编译错误、动作失败或中止; 2 无法开始 (没有编译器库或脚本)。") << '\n'
          << tr("设置文件夹: %1 (settings.ini、forms.ini 和高亮颜色文件)").arg(settings) << '\n';
     return 0;
+}
+
+QStringList ScriptArguments(const QStringList &AArguments)
+{
+    if (AArguments.value(0) == QLatin1String("--"))
+        return AArguments.mid(1);
+    return AArguments;
 }
 
 bool Prepare()

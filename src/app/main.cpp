@@ -4,27 +4,30 @@
 #include "AppSetup.h"
 #include "CommandLineBuild.h"
 #include "InnoPreferences.h"
+#include "LocalFiles.h"
 #include "MainWindow.h"
 #include "ProcessTuning.h"
 
 int main(int argc, char *argv[])
 {
+    // The command line is the program's own, taken as given (a name's bytes
+    // included): a script named "-reverse" or "-style" is no option of Qt's.
+    // Qt's own settings come from its environment variables.
+    QStringList arguments = Platform::commandLineArguments(argc, argv);
     // "--help" and "--version" answer before any window system is needed.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
     {
         QTextStream out(stdout);
         if (const int status = AppSetup::AnswerInfoOption(arguments, out); status >= 0)
             return status;
     }
+    arguments = AppSetup::ScriptArguments(arguments);
 
     Platform::tuneProcessMemory();
-    QApplication app(argc, argv);
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
     AppSetup::Prepare();
 
-    arguments = QApplication::arguments();
-    arguments.removeFirst();
     // An unattended build of a script that does not exist ends at once with a
     // status the caller can test, instead of waiting in a window.
     if (const int status = CommandLineBuild::CheckScriptExists(arguments); status >= 0)

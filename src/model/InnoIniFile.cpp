@@ -39,7 +39,7 @@ void TInnoIniFile::SetText(const QString &AText)
 bool TInnoIniFile::LoadFromFile(const QString &AFileName, QString *AError)
 {
     QString Text;
-    if (!TInnoScript::ReadTextFile(AFileName, Text, AError))
+    if (!TInnoScript::ReadImportFile(AFileName, Text, AError))
         return false;
     SetText(Text);
     return true;

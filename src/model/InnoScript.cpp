@@ -33,6 +33,9 @@ constexpr QStringDecoder::Flags KDecodeFlags = QStringDecoder::Flag::Stateless |
 
 // Largest script we agree to hold in memory.
 constexpr qint64 KMaxScriptBytes = qint64(1) << 30;
+// Largest .reg or INI file an import reads: each value becomes a script line,
+// and far beyond this the script would be too large to work with.
+constexpr qint64 KMaxImportBytes = qint64(64) << 20;
 constexpr qint64 KFirstBlockBytes = 64 * 1024;
 
 bool IsAscii(const QByteArray &ABytes)
@@ -279,8 +282,13 @@ QString TInnoScript::NormalizeLineBreaks(QStringView AText, TLineBreak ABreak)
     return Result;
 }
 
-bool TInnoScript::ReadTextFile(const QString &AFileName, QString &AText, QString *AError, TEncoding *AEncoding,
-                               bool *ALossy, QByteArray *ACodePage, const QByteArray &AForcedCodePage)
+namespace {
+
+// Reads AFileName whole when it is a regular file of at most AMaxBytes;
+// ATooLarge (%1: the file's name) says why a larger one is refused.
+bool ReadWholeTextFile(const QString &AFileName, qint64 AMaxBytes, const char *ATooLarge, QString &AText,
+                       QString *AError, TInnoScript::TEncoding *AEncoding, bool *ALossy, QByteArray *ACodePage,
+                       const QByteArray &AForcedCodePage)
 {
     // A save of ours cut short in the middle of the file is finished first.
     Platform::FileReplace::finishInterruptedWrite(AFileName);
@@ -292,11 +300,13 @@ bool TInnoScript::ReadTextFile(const QString &AFileName, QString &AText, QString
             *AError = OpenError;
         return false;
     }
-    if (F.size() > KMaxScriptBytes) {
+    const auto TooLarge = [&] {
         if (AError)
-            *AError = Tr("文件 “%1” 太大，无法作为脚本打开。").arg(QDir::toNativeSeparators(AFileName));
+            *AError = Tr(ATooLarge).arg(QDir::toNativeSeparators(AFileName)).arg(AMaxBytes >> 20);
         return false;
-    }
+    };
+    if (F.size() > AMaxBytes)
+        return TooLarge();
     const auto NotText = [&] {
         if (AError)
             *AError = Tr("文件 “%1” 不是文本文件。").arg(QDir::toNativeSeparators(AFileName));
@@ -308,30 +318,49 @@ bool TInnoScript::ReadTextFile(const QString &AFileName, QString &AText, QString
         return false;
     };
     // A binary file shows itself in its first block: no need to read it whole.
-    QByteArray Bytes = F.read(KFirstBlockBytes);
+    QByteArray Bytes = F.read(qMin(KFirstBlockBytes, AMaxBytes + 1));
     if (F.error() != QFileDevice::NoError)
         return ReadFailed();
     const bool HasUtf16Bom = Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF");
     if (!HasUtf16Bom && Bytes.contains('\0'))
         return NotText();
     if (!F.atEnd()) {
-        Bytes.reserve(qMax(F.size(), Bytes.size()));
-        Bytes += F.readAll();
+        Bytes.reserve(qMin(qMax(F.size(), Bytes.size()), AMaxBytes + 1));
+        // A file that grows while it is read is held to the same limit.
+        Bytes += F.read(AMaxBytes + 1 - Bytes.size());
         if (F.error() != QFileDevice::NoError)
             return ReadFailed();
         if (!HasUtf16Bom && Bytes.contains('\0'))
             return NotText();
     }
+    if (Bytes.size() > AMaxBytes)
+        return TooLarge();
     if (HasUtf16Bom) {
         // The text editor cannot hold U+0000: saving would cut the text there.
-        QString Text = DecodeText(Bytes, AEncoding, ALossy, ACodePage, AForcedCodePage);
+        QString Text = TInnoScript::DecodeText(Bytes, AEncoding, ALossy, ACodePage, AForcedCodePage);
         if (Text.contains(QChar(0)))
             return NotText();
         AText = std::move(Text);
         return true;
     }
-    AText = DecodeText(Bytes, AEncoding, ALossy, ACodePage, AForcedCodePage);
+    AText = TInnoScript::DecodeText(Bytes, AEncoding, ALossy, ACodePage, AForcedCodePage);
     return true;
+}
+
+} // namespace
+
+bool TInnoScript::ReadTextFile(const QString &AFileName, QString &AText, QString *AError, TEncoding *AEncoding,
+                               bool *ALossy, QByteArray *ACodePage, const QByteArray &AForcedCodePage)
+{
+    return ReadWholeTextFile(AFileName, KMaxScriptBytes, QT_TRANSLATE_NOOP("TInnoScript", "文件 “%1” 太大（上限为 %2 MB），无法作为脚本打开。"),
+                             AText, AError, AEncoding, ALossy, ACodePage, AForcedCodePage);
+}
+
+bool TInnoScript::ReadImportFile(const QString &AFileName, QString &AText, QString *AError)
+{
+    return ReadWholeTextFile(AFileName, KMaxImportBytes,
+                             QT_TRANSLATE_NOOP("TInnoScript", "文件 “%1” 太大（上限为 %2 MB），无法导入。"), AText, AError,
+                             nullptr, nullptr, nullptr, {});
 }
 
 // ---------------------------------------------------------------------------

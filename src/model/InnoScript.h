@@ -164,10 +164,13 @@ public:
     static QStringView LineBreakText(TLineBreak ABreak);
     // AText with every line break (CR LF, lone CR, lone LF) in one style.
     static QString NormalizeLineBreaks(QStringView AText, TLineBreak ABreak);
-    // Reads a whole text file with DecodeText.
+    // Reads a whole text file with DecodeText. Only a regular file is read (a
+    // pipe would wait for a writer), and only up to the size of a script.
     static bool ReadTextFile(const QString &AFileName, QString &AText, QString *AError = nullptr,
                              TEncoding *AEncoding = nullptr, bool *ALossy = nullptr, QByteArray *ACodePage = nullptr,
                              const QByteArray &AForcedCodePage = {});
+    // The same for a file an import reads (.reg, INI): held to a smaller size.
+    static bool ReadImportFile(const QString &AFileName, QString &AText, QString *AError = nullptr);
 
     // Section lists.
     TInnoScriptStandardMessages *Messages() const { return FMessages.get(); }

@@ -606,7 +606,7 @@ bool ReadRegFile(const QString &AFileName, QList<TRegImportValue> &AValues, QStr
 {
     QString text;
     QString error;
-    if (!TInnoScript::ReadTextFile(AFileName, text, &error)) {
+    if (!TInnoScript::ReadImportFile(AFileName, text, &error)) {
         AError = error.isEmpty() ? tr("无法读取文件 \"%1\"。").arg(QDir::toNativeSeparators(AFileName)) : error;
         return false;
     }

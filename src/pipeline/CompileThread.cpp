@@ -4,6 +4,8 @@
 #include "Folders.h"
 #include "InnoScriptLines.h"
 #include "InnoSectionLists.h"
+#include "LocalFiles.h"
+#include "PeFile.h"
 #include "ProgramRunner.h"
 #include "Shell.h"
 
@@ -402,6 +404,20 @@ std::unique_ptr<TCompileThread> CreateCompileThread(const QString &AFilename, co
     thread->SetScript(ALines);
     thread->SetInnoScript(ADocument);
     return thread;
+}
+
+QString SetupNotRunnableReason(const QString &AOutputFile)
+{
+    if (AOutputFile.isEmpty() || Platform::fileKind(AOutputFile) != Platform::FileKind::Regular)
+        return QString();
+    const Platform::ExecutableInfo info = Platform::readExecutableInfo(AOutputFile);
+    // A file that cannot be looked into is left to the start to report.
+    if (!info.opened || info.isPe)
+        return QString();
+    return QCoreApplication::translate("TCompileThread",
+                                       "检查编译器不生成安装程序：%1 是它写出的安装计划，不能运行。\r\n"
+                                       "要生成并运行安装程序，请安装 Inno Setup，并在“参数选择”中设置它的编译器文件夹。")
+        .arg(QDir::toNativeSeparators(AOutputFile));
 }
 
 QString BuildSourceFolder(const TInnoScript &ADocument)

@@ -149,6 +149,12 @@ std::unique_ptr<TCompileThread> CreateCompileThread(const QString &AFilename, co
                                                     const QStringList &ALines, TCompileProgress ACallBack,
                                                     TInnoScript *ADocument);
 
+// Why AOutputFile, the output a build reported, cannot be run as a setup
+// program although it is there: it is no Windows program (the check compiler
+// writes an install plan, not a setup program); two lines. Empty when it is a
+// program, and when it is missing (running it then says it cannot be found).
+QString SetupNotRunnableReason(const QString &AOutputFile);
+
 // The folder a build of ADocument takes relative names from: the script's
 // folder, or for a script never saved the user's documents folder.
 QString BuildSourceFolder(const TInnoScript &ADocument);

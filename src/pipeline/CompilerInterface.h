@@ -29,6 +29,7 @@ enum : int32_t {
     iscbReadScript = 1,     // next script line wanted; answer in LineRead (null = end of script)
     iscbNotifyStatus = 2,   // status message in StatusMsg
     iscbNotifyIdle = 3,     // compression progress: CompressProgress of CompressProgressMax
+                            // (0 of 0: only a pause in which the caller may answer abort)
     iscbNotifySuccess = 4,  // success; OutputExeFilename names the built file
     iscbNotifyError = 5,    // error: ErrorMsg, ErrorFilename (null/empty = main script), ErrorLine
 };

@@ -1,5 +1,7 @@
 #include "FileReplace.h"
 
+#include "LocalFiles.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -318,13 +320,13 @@ bool replaceInPlace(const QByteArray &target, const struct stat &old, const QByt
         ::close(fd);
         if (!restored)
             return fail(error, reasonFor(err) + u' '
-                                   + tr("原来的内容保存在 “%1”。").arg(QFile::decodeName(oldCopy)));
+                                   + tr("原来的内容保存在 “%1”。").arg(decodeFileName(oldCopy)));
         discardCopies(target);
         return fail(error, reasonFor(err));
     }
     if (!closeChecked(fd)) {
         const int err = errno;
-        return fail(error, reasonFor(err) + u' ' + tr("原来的内容保存在 “%1”。").arg(QFile::decodeName(oldCopy)));
+        return fail(error, reasonFor(err) + u' ' + tr("原来的内容保存在 “%1”。").arg(decodeFileName(oldCopy)));
     }
     discardCopies(target);
     return true;
@@ -339,7 +341,7 @@ QByteArray writeTarget(const QString &path)
         const QString canonical = info.canonicalFilePath();
         target = canonical.isEmpty() ? info.symLinkTarget() : canonical;
     }
-    return QFile::encodeName(target);
+    return encodeFileName(target);
 }
 
 #endif
@@ -400,7 +402,7 @@ Recovery finishInterruptedWrite(const QString &path, QString *copy)
     }
     const auto kept = [&] {
         if (copy)
-            *copy = QFile::decodeName(newCopy);
+            *copy = decodeFileName(newCopy);
         return Recovery::Kept;
     };
     QByteArray oldContent, newContent, now;
@@ -437,7 +439,7 @@ Recovery finishInterruptedWrite(const QString &path, QString *copy)
 
 bool append(const QString &path, const QByteArray &data, QString *error)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = encodeFileName(path);
     // Non-blocking open: a FIFO without a reader fails at once instead of hanging.
     const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 // What a name in the file system is, and opening only regular files. A FIFO
 // opened for reading blocks until someone writes to it, and a device is no
@@ -31,6 +32,17 @@ struct FileStamp
 
 // The stamp of fileName now (links followed); exists is false when there is nothing.
 FileStamp fileStamp(const QString &fileName);
+
+// File names as the system has them. On Unix a name is bytes: bytes that are
+// not UTF-8 (a name written in Latin-1) are kept as U+DC80..U+DCFF, which no
+// real text holds, so the name still reaches its file; encodeFileName turns
+// them back. Elsewhere these are QFile::decodeName and QFile::encodeName.
+QString decodeFileName(QByteArrayView bytes);
+QByteArray encodeFileName(const QString &fileName);
+
+// The program's arguments after its own name, as given: on Unix each one's
+// bytes through decodeFileName, on Windows the wide command line.
+QStringList commandLineArguments(int argc, char **argv);
 
 // Opens fileName with mode only when it is a regular file, without ever
 // blocking on a FIFO (the kind is checked on the opened handle, so a file

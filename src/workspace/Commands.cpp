@@ -64,10 +64,10 @@ QAction *TCommandSet::Action(const QString &AName) const
     return FByName.value(AName);
 }
 
-void TCommandSet::Bind(TCommandId AId, THandler AHandler, TCondition AEnabled)
+void TCommandSet::Bind(TCommandId AId, THandler AHandler, TCondition AEnabled, TReason ADisabledReason)
 {
     Q_ASSERT_X(!IsBound(AId), "TCommandSet::Bind", CommandDef(AId).Name);
-    FBindings[size_t(AId)] = TBinding{std::move(AHandler), std::move(AEnabled)};
+    FBindings[size_t(AId)] = TBinding{std::move(AHandler), std::move(AEnabled), std::move(ADisabledReason)};
     Action(AId)->setToolTip(QString());
     UpdateState(AId);
 }
@@ -81,7 +81,10 @@ void TCommandSet::UpdateState(TCommandId AId)
         a->setToolTip(NotAvailableText());
         return;
     }
-    a->setEnabled(!b.Enabled || b.Enabled());
+    const bool enabled = !b.Enabled || b.Enabled();
+    a->setEnabled(enabled);
+    if (b.DisabledReason)
+        a->setToolTip(enabled ? QString() : b.DisabledReason());
 }
 
 void TCommandSet::UpdateStates()

@@ -150,6 +150,7 @@ class TCommandSet : public QObject
 public:
     using THandler = std::function<void()>;
     using TCondition = std::function<bool()>;
+    using TReason = std::function<QString()>;
 
     // Creates one action per command, added to AWindow (window-wide shortcuts).
     explicit TCommandSet(QWidget *AWindow);
@@ -159,8 +160,9 @@ public:
     QAction *Action(const QString &AName) const;
 
     // Binds the handler run when the command is triggered and, optionally, the
-    // condition that enables it (always enabled without one). One binding per command.
-    void Bind(TCommandId AId, THandler AHandler, TCondition AEnabled = {});
+    // condition that enables it (always enabled without one) and why it is
+    // disabled, shown as its tooltip. One binding per command.
+    void Bind(TCommandId AId, THandler AHandler, TCondition AEnabled = {}, TReason ADisabledReason = {});
     bool IsBound(TCommandId AId) const { return bool(FBindings[size_t(AId)].Handler); }
 
     // Recomputes every enabled state from the bindings.
@@ -179,6 +181,7 @@ private:
     {
         THandler Handler;
         TCondition Enabled;
+        TReason DisabledReason;
     };
     std::vector<QAction *> FActions;
     std::vector<TBinding> FBindings;

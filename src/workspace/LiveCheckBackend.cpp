@@ -45,8 +45,14 @@ public:
             Outcome.Problems.append(warning);
         return iscrSuccess;
     }
-    // Reading sources or writing output is past what live checking may do.
-    int32_t progress(quint64, quint64) override { return iscrRequestAbort; }
+    // Reading sources or writing output is past what live checking may do; an
+    // idle report (no figures) is where a superseded check gives up.
+    int32_t progress(quint64, quint64 ATotal) override
+    {
+        if (ATotal == 0)
+            return Cancelled() ? iscrRequestAbort : iscrSuccess;
+        return iscrRequestAbort;
+    }
     int32_t success(const QString &) override { return iscrSuccess; }
     int32_t error(const QString &AMessage, const QString &AFile, qint64 ALine) override
     {

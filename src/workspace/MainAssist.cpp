@@ -4,7 +4,6 @@
 #include "MainWindow.h"
 
 #include "CodeNavigation.h"
-#include "CharsetDetection.h"
 #include "EditorCommands.h"
 #include "FindInFiles.h"
 #include "Folding.h"
@@ -20,10 +19,8 @@
 #include "ProblemsList.h"
 #include "ScriptAssist.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QStringDecoder>
 #include <QApplication>
 #include <QPointer>
 #include <QThreadPool>
@@ -155,17 +152,11 @@ QList<TSearchFile> TScriptAssist::SearchFiles() const
                 open = true;
             }
         if (!open) {
-            QFile f;
-            if (!Platform::openRegularFile(f, local, QIODevice::ReadOnly))
+            // Read as the script itself is: a regular text file within the size limit.
+            QString text;
+            if (!TInnoScript::ReadTextFile(local, text))
                 continue;
-            const QByteArray bytes = f.readAll();
-            QByteArray codePage = CharsetDetection::DetectCodePage(bytes);
-            if (codePage.isEmpty())
-                codePage = FMain->Preferences()->AnsiCodepage().toLatin1();
-            QStringDecoder decoder(codePage.constData());
-            file.Lines = SplitLines(decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes));
-            if (!file.Lines.isEmpty() && file.Lines.first().startsWith(QChar(0xFEFF)))
-                file.Lines.first().remove(0, 1);
+            file.Lines = SplitLines(text);
         }
         files.append(file);
     }

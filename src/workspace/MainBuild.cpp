@@ -51,7 +51,10 @@ void TfrmMain::ConnectBuildCommands()
         CompileScript(true);
         RunSetup();
     });
-    c.Bind(actRunSetup, [this] { RunSetup(); }, [this] { return !FOutputExeFilename.isEmpty(); });
+    c.Bind(
+        actRunSetup, [this] { RunSetup(); },
+        [this] { return !FOutputExeFilename.isEmpty() && FOutputNotRunnable.isEmpty(); },
+        [this] { return FOutputNotRunnable; });
     c.Bind(actOpenInInnoSetup, [this] { OpenInInnoSetup(); });
     c.Bind(actOpenInnoSetup, [this] { OpenInnoSetup(); });
     c.Bind(actWizard, [this] { RunWizard(); });
@@ -84,6 +87,11 @@ int TfrmMain::CompileScript(bool ACloseOnComplete)
 
 void TfrmMain::RunSetup()
 {
+    // Compile and run reaches here whatever the build made.
+    if (!FOutputNotRunnable.isEmpty()) {
+        FPrompts->Information(this, FOutputNotRunnable);
+        return;
+    }
     if (!FOutputExeFilename.isEmpty() && QFileInfo::exists(FOutputExeFilename)) {
         const Platform::RunResult r = Platform::shellOpen(FOutputExeFilename);
         if (!r.started && !r.errorText.isEmpty())

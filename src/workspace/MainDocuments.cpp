@@ -8,6 +8,7 @@
 #include "IncludePathEvaluator.h"
 #include "InnoPreferences.h"
 #include "InnoScript.h"
+#include "LocalFiles.h"
 #include "ModelImports.h"
 #include "PlainText.h"
 #include "UserPrompts.h"
@@ -316,7 +317,8 @@ bool TfrmMain::LoadDocument(const QString &AFileName, const QByteArray &ACodePag
 
 void TfrmMain::OpenScript(const QString &AFileName)
 {
-    if (!QFileInfo(AFileName).isFile())
+    // Through the platform: a name given in bytes that are no UTF-8 still counts.
+    if (Platform::fileKind(AFileName) != Platform::FileKind::Regular)
         return;
     if (!LoadDocument(AFileName))
         return;

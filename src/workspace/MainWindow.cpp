@@ -1,12 +1,14 @@
 #include "MainWindow.h"
 
 #include "AboutBox.h"
+#include "CompileThread.h"
 #include "ListPage.h"
 #include "MenuBuilder.h"
 #include "IncludeFile.h"
 #include "InnoBase.h"
 #include "InnoPreferences.h"
 #include "InnoScript.h"
+#include "LocalFiles.h"
 #include "NavBar.h"
 #include "UserPrompts.h"
 
@@ -508,7 +510,7 @@ void TfrmMain::DoShow()
     FInnoToolsFound = !EnvironmentPaths::GetInnoToolsDir().isEmpty();
     UpdateActionStates();
 
-    if (!FArguments.isEmpty() && QFileInfo(FArguments.at(0)).isFile()) {
+    if (!FArguments.isEmpty() && Platform::fileKind(FArguments.at(0)) == Platform::FileKind::Regular) {
         OpenScript(FArguments.at(0));
         const QString sw = FArguments.size() >= 2 ? FArguments.at(1).toLower() : QString();
         if (sw == QLatin1String("/compile") || sw == QLatin1String("/compiletest")) {
@@ -823,6 +825,7 @@ void TfrmMain::GotoError(int ALine, int AColumn)
 void TfrmMain::SetOutputExe(const QStringList &AFiles)
 {
     FOutputExeFilename = AFiles.isEmpty() ? QString() : AFiles.first();
+    FOutputNotRunnable = SetupNotRunnableReason(FOutputExeFilename);
 }
 
 // ---------------------------------------------------------------------------
@@ -867,6 +870,10 @@ void TfrmMain::ApplyEditorSettings(QsciScintilla *AEditor)
     AEditor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1L);
     AEditor->SendScintilla(QsciScintilla::SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 1L);
     AEditor->SendScintilla(QsciScintilla::SCI_SETMULTIPLESELECTION, 0L);
+    // The component measures every character of a line it lays out and by default
+    // keeps only the caret line's layout: a megabyte line on screen was measured
+    // again at every key stroke on any other line (bench/workspace/bench_longline).
+    AEditor->SendScintilla(QsciScintilla::SCI_SETLAYOUTCACHE, (unsigned long)QsciScintilla::SC_CACHE_PAGE);
     // Enhanced Home/End: first to the text, then to the line's edge.
     AEditor->SendScintilla(QsciScintilla::SCI_ASSIGNCMDKEY, QsciScintilla::SCK_HOME, QsciScintilla::SCI_VCHOMEWRAP);
     AEditor->SendScintilla(QsciScintilla::SCI_ASSIGNCMDKEY, QsciScintilla::SCK_END, QsciScintilla::SCI_LINEENDWRAP);

@@ -357,6 +357,8 @@ private:
     std::unique_ptr<TInnoPreferences> FPreferences;
     std::unique_ptr<TInnoIncludeFileList> FIncludes;
     QString FOutputExeFilename;
+    // Why FOutputExeFilename cannot be run (an install plan), empty when it can.
+    QString FOutputNotRunnable;
 
     QStringList FArguments;
     std::unique_ptr<TUserPrompts> FPrompts;

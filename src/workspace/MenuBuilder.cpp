@@ -24,6 +24,8 @@ QString trTable(const char *AText)
 
 void FillMenu(QMenu *AMenu, const TMenuLayout &ALayout, const TCommandSet &ACommands, const TMarkerMenu &AMarker)
 {
+    // A disabled command's tooltip says why it is disabled.
+    AMenu->setToolTipsVisible(true);
     QList<QMenu *> stack{AMenu};
     for (const TMenuItem &item : ALayout) {
         if (item.IsCommand()) {
@@ -35,6 +37,7 @@ void FillMenu(QMenu *AMenu, const TMenuLayout &ALayout, const TCommandSet &AComm
             stack.last()->addSeparator();
         } else if (text[0] == '>') {
             stack.append(stack.last()->addMenu(trTable(text + 1)));
+            stack.last()->setToolTipsVisible(true);
         } else if (qstrcmp(text, "<") == 0) {
             if (stack.size() > 1)
                 stack.removeLast();

@@ -54,6 +54,25 @@ private Q_SLOTS:
         QTest::newRow("a script") << QStringList{"a.iss", "/compile"} << -1 << QStringList{};
         QTest::newRow("nothing") << QStringList{} << -1 << QStringList{};
         QTest::newRow("help after a script") << QStringList{"a.iss", "--help"} << -1 << QStringList{};
+        // A script named like an option, built: "-h /compile" printed help and built nothing.
+        QTest::newRow("script named -h") << QStringList{"-h", "/compile"} << -1 << QStringList{};
+        QTest::newRow("script named --version") << QStringList{"--version", "/compiletest"} << -1 << QStringList{};
+        QTest::newRow("after the end of options") << QStringList{"--", "--help"} << -1 << QStringList{};
+    }
+
+    void scriptArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("script");
+        QTest::newRow("plain") << QStringList{"a.iss", "/compile"} << QStringList{"a.iss", "/compile"};
+        QTest::newRow("end of options") << QStringList{"--", "-h", "/compile"} << QStringList{"-h", "/compile"};
+        QTest::newRow("second -- is a name") << QStringList{"--", "--"} << QStringList{"--"};
+        QTest::newRow("option-like name") << QStringList{"-style", "/compile"} << QStringList{"-style", "/compile"};
+    }
+    void scriptArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QTEST(AppSetup::ScriptArguments(arguments), "script");
     }
 
     void infoOptions()

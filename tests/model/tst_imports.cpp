@@ -12,6 +12,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 bool writeFile(const QString &APath, const QByteArray &AData = QByteArray("x"))
@@ -82,6 +89,8 @@ private Q_SLOTS:
     void iniImport();
     void pipesAreNeverRead_data();
     void pipesAreNeverRead();
+    void hugeOrPipeFileIsRefused_data();
+    void hugeOrPipeFileIsRefused();
     void legacySettings_data();
     void legacySettings();
     void uninstallIcon_data();
@@ -567,6 +576,62 @@ void TestImports::pipesAreNeverRead()
     QVERIFY(!read);
     QVERIFY2(error.contains(QStringLiteral("不是普通文件")), qPrintable(error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+// An 8 GB file (sparse: no disk space) was read whole; a pipe blocked the
+// window until someone wrote to it. Both are refused, saying why.
+void TestImports::hugeOrPipeFileIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow(".reg of 8 GB") << "huge" << "big.reg" << "太大";
+    QTest::newRow("INI of 8 GB") << "huge" << "big.ini" << "太大";
+    QTest::newRow(".reg that is a pipe") << "fifo" << "pipe.reg" << "不是普通文件";
+    QTest::newRow("INI that is a pipe") << "fifo" << "pipe.ini" << "不是普通文件";
+}
+
+void TestImports::hugeOrPipeFileIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    std::atomic<bool> finished{false};
+    std::thread unblock;
+    if (kind == QLatin1String("huge")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(qint64(8) << 30));
+    } else {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        // A reader left waiting on the pipe is given its end of file, so a
+        // failure here does not hold the test.
+        unblock = std::thread([&finished, native = QFile::encodeName(path)] {
+            for (int i = 0; i < 500 && !finished; ++i) {
+                const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    ::close(fd);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
+    TInnoScript script;
+    QString error;
+    if (name.endsWith(QLatin1String(".reg"))) {
+        QList<TRegImportValue> values;
+        QVERIFY(!ReadRegFile(path, values, error));
+    } else {
+        QCOMPARE(ImportIniFile(script, path, &error), -1);
+    }
+    finished = true;
+    if (unblock.joinable())
+        unblock.join();
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY2(error.contains(name), qPrintable(error));
+    QVERIFY(script.Script().Text().trimmed().isEmpty());
 }
 
 void TestImports::legacySettings_data()

@@ -140,6 +140,55 @@ private Q_SLOTS:
         // Nothing of the window's placement is stored by an unattended build.
         QVERIFY(!QFileInfo::exists(QStringLiteral(SARVEL_BINARY_DIR) + QStringLiteral("/testhome/tst_pipeline_cmdline/config/Sarvel/forms.ini")));
     }
+
+    // "/compiletest" after the check compiler: it built an install plan, no
+    // setup program, so there is nothing to test; the status says the test
+    // failed and the error output says why. A plain "/compile" succeeded.
+    void compileTestOfAnInstallPlan_data()
+    {
+        QTest::addColumn<bool>("runSetup");
+        QTest::addColumn<int>("status");
+        QTest::newRow("/compiletest") << true << 1;
+        QTest::newRow("/compile") << false << 0;
+    }
+    void compileTestOfAnInstallPlan()
+    {
+        QFETCH(bool, runSetup);
+        QFETCH(int, status);
+        QTemporaryDir folder;
+        const QString plan = folder.filePath(QStringLiteral("mysetup.txt"));
+        {
+            QFile f(plan);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Sarvel install plan\n");
+        }
+        TBuildRun run({QStringLiteral(";success ") + plan});
+        CommandLineBuild::TOptions options;
+        options.CompilerDir = FakeCompilerDir();
+        options.FinishedPauseMs = 0;
+        options.Out = std::tmpfile();
+        options.Err = std::tmpfile();
+        int runs = 0;
+        options.RunSetup = [&] { ++runs; };
+        QCOMPARE(CommandLineBuild::Run(run.Document, runSetup, options), status);
+        QCOMPARE(CommandLineBuild::LastExitStatus(), status);
+        QCOMPARE(runs, 0);
+        const auto readAll = [](FILE *AFile) {
+            std::rewind(AFile);
+            QByteArray bytes;
+            char buffer[4096];
+            size_t got;
+            while ((got = std::fread(buffer, 1, sizeof buffer, AFile)) > 0)
+                bytes.append(buffer, qsizetype(got));
+            std::fclose(AFile);
+            return QString::fromUtf8(bytes);
+        };
+        const QString out = readAll(options.Out);
+        const QString err = readAll(options.Err);
+        QVERIFY2(!out.contains(QStringLiteral("F9")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("检查编译器不生成安装程序")), qPrintable(out));
+        QCOMPARE(err.contains(QStringLiteral("检查编译器不生成安装程序")), runSetup);
+    }
 };
 
 QTEST_MAIN(TestCommandLineBuild)

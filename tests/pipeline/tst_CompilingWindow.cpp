@@ -6,6 +6,7 @@
 #include "EnvironmentPaths.h"
 #include "LocalFiles.h"
 #include "PipelineFixture.h"
+#include "../platform/pe_fixture.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -148,6 +149,59 @@ private Q_SLOTS:
         QVERIFY(window.grab().save(ScreenshotDir() + QStringLiteral("/compiling-finished.png")));
         window.close();
         QVERIFY(!window.isVisible());
+    }
+
+    // The check compiler's install plan is no program: Run setup stays off,
+    // saying why, and the log's last line says so instead of offering F9. A
+    // setup program, or an output that is gone (Run setup then says so), keeps it.
+    void runSetupOnlyForAProgram_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("runnable");
+        QTest::newRow("install plan") << "plan" << false;
+        QTest::newRow("setup program") << "program" << true;
+        QTest::newRow("output gone") << "missing" << true;
+    }
+    void runSetupOnlyForAProgram()
+    {
+        QFETCH(QString, output);
+        QFETCH(bool, runnable);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(output == QLatin1String("plan") ? QStringLiteral("mysetup.txt")
+                                                                              : QStringLiteral("mysetup.exe"));
+        if (output == QLatin1String("plan"))
+            QVERIFY(PeFixture::write(file, "Sarvel install plan\n[Files]\n"));
+        else if (output == QLatin1String("program"))
+            QVERIFY(PeFixture::write(file, PeFixture().bytes()));
+        TBuildRun run({QStringLiteral(";success ") + file});
+        TfrmCompiling window;
+        TCompileWindowLinks links;
+        links.FinishedPauseMs = 0;
+        window.SetLinks(links);
+        QVERIFY(RunShown(window, run));
+        QCOMPARE(window.Outcome(), TCompileThread::TOutcome::Finished);
+        const QStringList log = window.LogLines();
+        const QString last = log.last();
+        QCOMPARE(window.actRunSetup->isEnabled(), runnable);
+        QCOMPARE(window.Button2->isEnabled(), runnable);
+        QCOMPARE(window.Button2->text(), QStringLiteral("运行安装程序(F9)"));
+        QVERIFY(window.actOpenFolder->isEnabled());
+        if (runnable) {
+            QCOMPARE(last, QStringLiteral("请按 F9 键进行运行安装程序文件"));
+            QVERIFY(window.Button2->toolTip().isEmpty());
+        } else {
+            // The reason's two lines end the log and are the button's tooltip.
+            const QString reason = SetupNotRunnableReason(file);
+            QVERIFY2(reason.contains(QStringLiteral("检查编译器不生成安装程序")) && reason.contains(file), qPrintable(reason));
+            QCOMPARE(log.mid(log.size() - 2), reason.split(QStringLiteral("\r\n")));
+            QCOMPARE(window.Button2->toolTip(), reason);
+            QVERIFY(!log.join(u'\n').contains(QStringLiteral("F9")));
+            // F9 does nothing either.
+            QTest::keyClick(&window, Qt::Key_F9);
+            QVERIFY(window.isVisible());
+            QVERIFY(window.grab().save(ScreenshotDir() + QStringLiteral("/compiling-plan-finished.png")));
+        }
+        window.close();
     }
 
     // A compile error: the error target, Find error posting the caret move.

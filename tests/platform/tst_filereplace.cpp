@@ -2,10 +2,13 @@
 // files and anything but a regular file refused, hard links kept, every
 // write failure reported with the old content intact.
 #include "FileReplace.h"
+#include "LocalFiles.h"
 
 #include <QtTest>
 #include <QTemporaryDir>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -65,6 +68,52 @@ private Q_SLOTS:
         FR::setWriteFailureForTesting(0);
         delete FDir;
         FDir = nullptr;
+    }
+
+    // A name is bytes: one written in Latin-1 (no UTF-8) was "not found" and
+    // saved under another name. Taken as given, it reaches its own file for
+    // looking, reading and replacing.
+    void fileNamesAsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9 \xfcber.iss");
+        QTest::newRow("UTF-8 and a stray byte") << QByteArray("\xe5\xae\x89\xff.iss");
+        QTest::newRow("cut-off sequence") << QByteArray("a\xe5\xae.iss");
+        QTest::newRow("overlong slash") << QByteArray("x\xc0\xafy.iss");
+        QTest::newRow("encoded surrogate") << QByteArray("\xed\xb3\xa9.iss");
+        QTest::newRow("UTF-8") << QByteArray("\xe5\xae\x89\xe8\xa3\x85.iss");
+    }
+    void fileNamesAsBytes()
+    {
+        QFETCH(QByteArray, name);
+        const QByteArray native = QFile::encodeName(FDir->path()) + '/' + name;
+        {
+            const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, "old", 3), ssize_t(3));
+            ::close(fd);
+        }
+        const QString fileName = Platform::decodeFileName(native);
+        QCOMPARE(Platform::encodeFileName(fileName), native);
+        QCOMPARE(Platform::fileKind(fileName), Platform::FileKind::Regular);
+        QFile file;
+        QVERIFY(Platform::openRegularFile(file, fileName, QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old"));
+        file.close();
+        QString error;
+        QVERIFY2(FR::writeWhole(fileName, "new", &error), qPrintable(error));
+        QVERIFY(Platform::openRegularFile(file, fileName, QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("new"));
+        // Still the one file: nothing was written under another name (listed
+        // by the system: Qt's listing leaves out names that are no UTF-8).
+        int entries = 0;
+        if (DIR *dir = ::opendir(QFile::encodeName(FDir->path()).constData())) {
+            while (const dirent *e = ::readdir(dir))
+                entries += qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0;
+            ::closedir(dir);
+        }
+        QCOMPARE(entries, 1);
+        ::unlink(native.constData());
     }
 
     void newFileCreated()

@@ -42,6 +42,7 @@ private slots:
     void locate();
     void superseded_runIsDropped();
     void failure_keepsLastProblems();
+    void destroyed_doesNotWaitForTheRun();
     void compiler_threeFaultsNothingWritten();
     void compiler_warningStatus();
 };
@@ -170,6 +171,42 @@ void TestLiveCheck::failure_keepsLastProblems()
     checker.TextChanged();
     checker.CheckNow();
     QCOMPARE(checker.RunsApplied(), 2);
+}
+
+// The window's close waited in the checker's destructor for a run that could
+// not give up. A run now outlives its checker, which answers at once; the run's
+// answer goes nowhere.
+void TestLiveCheck::destroyed_doesNotWaitForTheRun()
+{
+    struct TShared
+    {
+        std::atomic<bool> Started{false};
+        std::atomic<bool> Destroyed{false};
+        std::atomic<bool> SawDestroyed{false};
+        std::atomic<bool> Ended{false};
+    };
+    auto shared = std::make_shared<TShared>();
+    auto checker = std::make_unique<TLiveChecker>(
+        [shared](const QStringList &, const QString &, const std::function<bool()> &, const TPartialProblems &) {
+            shared->Started = true;
+            // A run that does not look at its cancellation, for five seconds at most.
+            for (int i = 0; i < 500 && !shared->Destroyed; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            shared->SawDestroyed = shared->Destroyed.load();
+            shared->Ended = true;
+            TCheckOutcome outcome;
+            outcome.Problems.append({TProblem::TSeverity::Error, {}, 1, -1, 0, QStringLiteral("late")});
+            return outcome;
+        });
+    checker->SetSource([] { return QStringLiteral("x"); }, {});
+    checker->CheckNow();
+    QTRY_VERIFY(shared->Started.load());
+    checker.reset();
+    shared->Destroyed = true;
+    QTRY_VERIFY(shared->Ended.load());
+    QVERIFY(shared->SawDestroyed.load());
+    // Its answer, had it been delivered to the checker that is gone, would crash here.
+    QTest::qWait(50);
 }
 
 void TestLiveCheck::compiler_threeFaultsNothingWritten()

@@ -65,10 +65,13 @@ private slots:
     void initTestCase();
     void liveCheck_marksAndProblemsList();
     void liveCheck_switchedOff();
+    void liveCheck_overflowIsAProblemNotACrash();
     void completion_triggersAndCtrlSpace();
     void hint_onHover();
     void folding_sectionsAndRoutines();
     void findInFiles_scriptAndIncludes();
+    void findInFiles_keysGoToTheSearchField_data();
+    void findInFiles_keysGoToTheSearchField();
 
 private:
     QTemporaryDir FDir;
@@ -131,6 +134,25 @@ void TestMainAssist::liveCheck_marksAndProblemsList()
     editor->replaceSelectedText(QStringLiteral("Compression"));
     QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 2, 5000);
     QVERIFY(!HasIndicator(editor, 4, 2, ProblemMarks::ErrorIndicator));
+}
+
+// Live checking runs the check compiler in the window's process: a division
+// that overflowed raised SIGFPE there and took the window and its unsaved work
+// down within seconds of opening the script. It is a problem at its line.
+void TestMainAssist::liveCheck_overflowIsAProblemNotACrash()
+{
+    const QString path = FDir.filePath(QStringLiteral("overflow.iss"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Setup]\r\nAppName=A\r\nAppVersion=1\r\nDefaultDirName=x\r\n#define X (-9223372036854775807-1) / -1\r\n");
+    }
+    TTestWindow w;
+    w.Main->OpenScript(path);
+    QTreeWidget *tree = w.Main->Assist()->ProblemsList()->Tree();
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, 5000);
+    QCOMPARE(tree->topLevelItem(0)->text(1), QStringLiteral("5"));
+    QVERIFY2(tree->topLevelItem(0)->text(2).contains(QStringLiteral("溢出")), qPrintable(tree->topLevelItem(0)->text(2)));
 }
 
 void TestMainAssist::liveCheck_switchedOff()
@@ -297,6 +319,48 @@ void TestMainAssist::findInFiles_scriptAndIncludes()
     active->getCursorPosition(&line, &index);
     QCOMPARE(line, 1);
     QCOMPARE(active->selectedText(), QStringLiteral("needle"));
+}
+
+// Ctrl+Shift+F left the focus in the editor, so the search text went into the
+// script; the search field takes it, from the script page and from another.
+void TestMainAssist::findInFiles_keysGoToTheSearchField_data()
+{
+    QTest::addColumn<bool>("fromCodePage");
+    QTest::newRow("script page") << false;
+    QTest::newRow("code page") << true;
+}
+
+void TestMainAssist::findInFiles_keysGoToTheSearchField()
+{
+    QFETCH(bool, fromCodePage);
+    const QString path = FDir.filePath(QStringLiteral("keys.iss"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Setup]\r\nAppName=Needle\r\n[Code]\r\nprocedure A;\r\nbegin\r\nend;\r\n");
+    }
+    TTestWindow w;
+    w.Main->Preferences()->SetLiveCheck(false);
+    w.Main->OpenScript(path);
+    if (fromCodePage)
+        w.Main->SelectPage(TPageId::Code);
+    QsciScintilla *editor = fromCodePage ? w.Main->SynEditPascal() : w.Main->SynEditInno();
+    w.Focus(editor);
+    QCOMPARE(QApplication::focusWidget(), editor);
+    const QString script = w.Main->SynEditInno()->text();
+    const QString code = w.Main->SynEditPascal()->text();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    // What the command left for later runs before the user's next key.
+    QCoreApplication::processEvents();
+    TFindInFilesPanel *panel = w.Main->Assist()->FindPanel();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(QApplication::focusWidget(), panel->SearchEdit());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("needle"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(panel->SearchEdit()->text(), QStringLiteral("needle"));
+    QCOMPARE(w.Main->SynEditInno()->text(), script);
+    QCOMPARE(w.Main->SynEditPascal()->text(), code);
+    QCOMPARE(panel->Matches().size(), 1);
 }
 
 QTEST_MAIN(TestMainAssist)

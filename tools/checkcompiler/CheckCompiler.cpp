@@ -171,6 +171,8 @@ int Checker::run()
     ctx.compilerDir = m_opt.compilerDir;
     ctx.warning = [this](const std::string &msg, int file, int l) { warn(msg, file, l); };
     ctx.message = [this](const std::string &msg) { m_r.status(msg); };
+    // An idle report without figures: the caller's chance to abort a long run.
+    ctx.poll = [this] { m_r.progress(0, 0); };
     Preprocessor pp(ctx);
     try {
         m_lines = pp.run(source);

@@ -17,6 +17,7 @@ public:
     virtual ~Reporter() = default;
     virtual bool nextLine(std::string &line) = 0; // false at the end of the script
     virtual void status(const std::string &text) = 0;
+    // total 0: nothing to show, only a chance for the caller to abort.
     virtual void progress(uint64_t done, uint64_t total) = 0;
     virtual void success(const std::string &outputFile) = 0;
     virtual void error(const std::string &message, const std::string &file, int line) = 0;

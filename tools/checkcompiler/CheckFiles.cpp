@@ -75,7 +75,99 @@ fs::path findPath(std::string_view text, const fs::path &base)
 }
 
 namespace {
-const char *const kNotRegular = "它不是普通文件（而是管道、设备或文件夹），不会写入";
+
+std::string tooLarge(uint64_t size)
+{
+    return "文件太大（" + std::to_string(size >> 20) + " MB，上限为 " + std::to_string(kMaxTextFileBytes >> 20) + " MB）";
+}
+
+const char *const kNotRegular = "不是普通文件（是文件夹、设备或管道），不能读取";
+
+} // namespace
+
+bool readTextFile(const fs::path &path, std::string *data, std::string *why)
+{
+    data->clear();
+#ifdef _WIN32
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        *why = kNotRegular;
+        return false;
+    }
+    const uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > kMaxTextFileBytes) {
+        *why = tooLarge(size);
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *why = "无法打开文件";
+        return false;
+    }
+    char buffer[65536];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        data->append(buffer, static_cast<size_t>(in.gcount()));
+        if (data->size() > kMaxTextFileBytes) {
+            *why = tooLarge(data->size());
+            data->clear();
+            return false;
+        }
+    }
+    return true;
+#else
+    // Opened without waiting, and its kind checked on the open file itself, so
+    // a pipe put in its place after a look-up cannot hold the check.
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        *why = std::string("无法打开文件（") + std::strerror(errno) + "）";
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *why = kNotRegular;
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) > kMaxTextFileBytes) {
+        ::close(fd);
+        *why = tooLarge(static_cast<uint64_t>(st.st_size));
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    data->reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            *why = std::string("读取失败（") + std::strerror(errno) + "）";
+            ::close(fd);
+            data->clear();
+            return false;
+        }
+        if (got == 0)
+            break;
+        data->append(buffer, static_cast<size_t>(got));
+        // A file that grows while it is read is held to the same limit.
+        if (data->size() > kMaxTextFileBytes) {
+            *why = tooLarge(data->size());
+            ::close(fd);
+            data->clear();
+            return false;
+        }
+    }
+    ::close(fd);
+    return true;
+#endif
+}
+
+namespace {
+const char *const kNotRegularForWriting = "它不是普通文件（而是管道、设备或文件夹），不会写入";
 }
 
 #ifdef _WIN32
@@ -84,7 +176,7 @@ bool writeRegularFile(const fs::path &path, std::string_view data, std::string *
 {
     std::error_code ec;
     if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
-        *reason = kNotRegular;
+        *reason = kNotRegularForWriting;
         return false;
     }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -113,7 +205,7 @@ bool writeRegularFile(const fs::path &path, std::string_view data, std::string *
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (errno == ENXIO || errno == EISDIR) {
-            *reason = kNotRegular;
+            *reason = kNotRegularForWriting;
             return false;
         }
         return failed(errno);
@@ -121,7 +213,7 @@ bool writeRegularFile(const fs::path &path, std::string_view data, std::string *
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        *reason = kNotRegular;
+        *reason = kNotRegularForWriting;
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -3,8 +3,7 @@
 #include "CheckFiles.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -18,6 +17,13 @@ constexpr int64_t kVerMajor = 6, kVerMinor = 4, kVerRelease = 1;
 int64_t encodeVer(int64_t a, int64_t b, int64_t c, int64_t d)
 {
     return ((a & 0xFF) << 24) | ((b & 0xFF) << 16) | ((c & 0xFF) << 8) | (d & 0xFF);
+}
+
+// Four 16-bit parts in one 64-bit value: bits, not arithmetic, so the top
+// part may set the sign.
+int64_t packParts(uint64_t a, uint64_t b, uint64_t c, uint64_t d)
+{
+    return static_cast<int64_t>(((a & 0xFFFF) << 48) | ((b & 0xFFFF) << 32) | ((c & 0xFFFF) << 16) | (d & 0xFFFF));
 }
 
 bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
@@ -119,6 +125,7 @@ private:
     struct DepthGuard {
         explicit DepthGuard(ExprEval &e) : m_e(e)
         {
+            m_e.m_pp.tick();
             if (++m_e.m_depth > kMaxExpressionDepth) {
                 --m_e.m_depth;
                 throw CompileError("表达式嵌套过深（超过 " + std::to_string(kMaxExpressionDepth) + " 层）", m_e.m_file,
@@ -287,10 +294,40 @@ private:
     Value combine(const Value &a, const Value &b, std::string_view op)
     {
         if (op[0] == '+' && (a.kind == Value::Str || b.kind == Value::Str) && !anyUnknown(a, b))
-            return Value::ofStr(str(a) + str(b));
+            return joined(str(a), str(b));
         if (op[0] == '+')
-            return anyUnknown(a, b) ? Value::unknown() : Value::ofInt(a.i + b.i);
+            return anyUnknown(a, b) ? Value::unknown() : Value::ofInt(add(a.i, b.i));
         return intOp(a, b, op[0]);
+    }
+
+    // Integer arithmetic is checked: a result beyond 64 bits is an error at
+    // the line, never a wrapped value (or, for INT64_MIN / -1, a crash).
+    [[noreturn]] void overflow(const std::string &what) const
+    {
+        throw CompileError("整数运算溢出: " + what + " 的结果超出 64 位整数的范围", m_file, m_line);
+    }
+    [[noreturn]] void overflow(int64_t x, const char *op, int64_t y) const
+    {
+        overflow(std::to_string(x) + " " + op + " " + std::to_string(y));
+    }
+    int64_t add(int64_t x, int64_t y) const
+    {
+        int64_t r;
+        if (__builtin_add_overflow(x, y, &r))
+            overflow(x, "+", y);
+        return r;
+    }
+    // a + b of two strings, within the string limits.
+    Value joined(const std::string &a, const std::string &b)
+    {
+        m_pp.makeString(uint64_t(a.size()) + b.size(), uint64_t(a.size()) + b.size());
+        return Value::ofStr(a + b);
+    }
+    // out += piece, within the string limits.
+    void grow(std::string &out, std::string_view piece)
+    {
+        m_pp.makeString(uint64_t(out.size()) + piece.size(), piece.size());
+        out += piece;
     }
     // ++ and -- on a variable: stores the new value, returns the old or the new one.
     Value step(const std::string &name, int64_t delta, bool returnNew)
@@ -298,29 +335,48 @@ private:
         if (name.empty() || m_noEval)
             return Value::unknown();
         Value old = variable(name);
-        Value now = old.kind == Value::Int ? Value::ofInt(old.i + delta) : Value::unknown();
+        Value now = old.kind == Value::Int ? Value::ofInt(add(old.i, delta)) : Value::unknown();
         m_pp.m_macros[lower(name)] = {now, false};
         return returnNew ? now : old;
     }
     Value intOp(const Value &a, const Value &b, char op)
     {
-        if (anyUnknown(a, b))
+        // A branch that is not taken is never used: nothing in it can fail.
+        if (anyUnknown(a, b) || m_noEval)
             return Value::unknown();
         if (a.kind == Value::Str || b.kind == Value::Str)
             throw Unknowable{"运算符两边的类型不一致: " + m_s};
-        int64_t x = a.i, y = b.i;
+        int64_t x = a.i, y = b.i, r = 0;
         switch (op) {
         case '|': return Value::ofInt(x | y);
         case '^': return Value::ofInt(x ^ y);
         case '&': return Value::ofInt(x & y);
-        case '<': return Value::ofInt(y >= 0 && y < 64 ? x << y : 0);
+        case '<':
+            if (y < 0 || y >= 64)
+                return Value::ofInt(0);
+            r = static_cast<int64_t>(static_cast<uint64_t>(x) << y);
+            if ((r >> y) != x)
+                overflow(x, "<<", y);
+            return Value::ofInt(r);
         case '>': return Value::ofInt(y >= 0 && y < 64 ? x >> y : 0);
-        case '-': return Value::ofInt(x - y);
-        case '*': return Value::ofInt(x * y);
+        case '-':
+            if (__builtin_sub_overflow(x, y, &r))
+                overflow(x, "-", y);
+            return Value::ofInt(r);
+        case '*':
+            if (__builtin_mul_overflow(x, y, &r))
+                overflow(x, "*", y);
+            return Value::ofInt(r);
         case '/':
         case '%':
             if (y == 0)
                 throw Unknowable{"除数为零: " + m_s};
+            // The one quotient that does not fit; its remainder is 0.
+            if (x == std::numeric_limits<int64_t>::min() && y == -1) {
+                if (op == '/')
+                    overflow(x, "/", y);
+                return Value::ofInt(0);
+            }
             return Value::ofInt(op == '/' ? x / y : x % y);
         }
         return Value::unknown();
@@ -429,14 +485,14 @@ private:
             if (peek("+") && !peek("++") && !peek("+=")) {
                 ++m_p;
                 Value r = multiplicative();
-                if (anyUnknown(v, r))
+                if (anyUnknown(v, r) || m_noEval)
                     v = Value::unknown();
                 else if (v.kind == Value::Str || r.kind == Value::Str) {
                     if (v.kind == Value::Int || r.kind == Value::Int)
                         throw Unknowable{"字符串与整数相加: " + m_s};
-                    v = Value::ofStr(v.s + r.s);
+                    v = joined(v.s, r.s);
                 } else {
-                    v = Value::ofInt(v.i + r.i);
+                    v = Value::ofInt(add(v.i, r.i));
                 }
             } else if (peek("-") && !peek("--") && !peek("-=")) {
                 ++m_p;
@@ -490,7 +546,11 @@ private:
         }
         if (accept("-")) {
             Value v = operand();
-            return v.kind == Value::Int ? Value::ofInt(-v.i) : Value::unknown();
+            if (v.kind != Value::Int || m_noEval)
+                return Value::unknown();
+            if (v.i == std::numeric_limits<int64_t>::min())
+                overflow("-(" + std::to_string(v.i) + ")");
+            return Value::ofInt(-v.i);
         }
         if (accept("+"))
             return operand();
@@ -543,20 +603,28 @@ private:
             return stringLiteral();
         if (c >= '0' && c <= '9') {
             size_t b = m_p;
-            int64_t v = 0;
+            uint64_t v = 0;
+            bool tooLarge = false;
             if (m_s.compare(m_p, 2, "0x") == 0 || m_s.compare(m_p, 2, "0X") == 0) {
+                // Up to 64 bits of hexadecimal digits, taken as they are (0xFFFFFFFFFFFFFFFF is -1).
                 m_p += 2;
-                v = std::strtoll(m_s.c_str() + m_p, nullptr, 16);
-                while (m_p < m_s.size() && std::isxdigit(static_cast<unsigned char>(m_s[m_p])))
-                    ++m_p;
+                for (; m_p < m_s.size() && std::isxdigit(static_cast<unsigned char>(m_s[m_p])); ++m_p) {
+                    const char d = m_s[m_p];
+                    tooLarge = tooLarge || (v >> 60) != 0;
+                    v = (v << 4) | uint64_t(d <= '9' ? d - '0' : (d | 0x20) - 'a' + 10);
+                }
             } else {
-                while (m_p < m_s.size() && m_s[m_p] >= '0' && m_s[m_p] <= '9')
-                    ++m_p;
-                v = std::strtoll(m_s.substr(b, m_p - b).c_str(), nullptr, 10);
+                for (; m_p < m_s.size() && m_s[m_p] >= '0' && m_s[m_p] <= '9'; ++m_p) {
+                    tooLarge = tooLarge || __builtin_mul_overflow(v, uint64_t(10), &v)
+                               || __builtin_add_overflow(v, uint64_t(m_s[m_p] - '0'), &v);
+                }
+                tooLarge = tooLarge || v > uint64_t(std::numeric_limits<int64_t>::max());
             }
+            if (tooLarge)
+                throw CompileError("整数超出 64 位整数的范围: " + m_s.substr(b, m_p - b), m_file, m_line);
             while (m_p < m_s.size() && (m_s[m_p] == 'L' || m_s[m_p] == 'U' || m_s[m_p] == 'l' || m_s[m_p] == 'u'))
                 ++m_p;
-            return Value::ofInt(v);
+            return Value::ofInt(static_cast<int64_t>(v));
         }
         if (c == '@') {
             ++m_p;
@@ -709,12 +777,12 @@ private:
         }
         // 64-bit packed versions: four 16-bit parts.
         if (f == "packversioncomponents")
-            return Value::ofInt(((argI(0, 0) & 0xFFFF) << 48) | ((argI(1, 0) & 0xFFFF) << 32) | ((argI(2, 0) & 0xFFFF) << 16)
-                                | (argI(3, 0) & 0xFFFF));
+            return Value::ofInt(packParts(uint64_t(argI(0, 0)), uint64_t(argI(1, 0)), uint64_t(argI(2, 0)), uint64_t(argI(3, 0))));
         if (f == "packversionnumbers")
-            return Value::ofInt(((argI(0, 0) & 0xFFFFFFFF) << 32) | (argI(1, 0) & 0xFFFFFFFF));
+            return Value::ofInt(static_cast<int64_t>(((uint64_t(argI(0, 0)) & 0xFFFFFFFF) << 32)
+                                                     | (uint64_t(argI(1, 0)) & 0xFFFFFFFF)));
         if (f == "strtoversion") {
-            int64_t packed = 0;
+            uint64_t packed = 0;
             std::vector<std::string> parts = split(argS(0), '.');
             if (parts.empty() || parts.size() > 4)
                 return fail("版本号无效: " + argS(0));
@@ -727,9 +795,9 @@ private:
                     if (t.empty() || *end || part < 0 || part > 0xFFFF)
                         return fail("版本号无效: " + argS(0));
                 }
-                packed = (packed << 16) | part;
+                packed = (packed << 16) | uint64_t(part);
             }
-            return Value::ofInt(packed);
+            return Value::ofInt(static_cast<int64_t>(packed));
         }
         if (f == "versiontostr") {
             uint64_t v = static_cast<uint64_t>(argI(0, 0));
@@ -836,7 +904,7 @@ private:
             if (f == "removefileext")
                 return Value::ofStr(base);
             std::string ext = argS(1);
-            return Value::ofStr(ext.empty() ? base : base + "." + ext);
+            return ext.empty() ? Value::ofStr(base) : joined(base, "." + ext);
         }
         if (f == "stringchange") {
             std::string s = argS(0), from = argS(1), to = argS(2);
@@ -844,9 +912,11 @@ private:
                 return Value::ofStr(s);
             std::string out;
             size_t i = 0;
-            for (size_t p; (p = s.find(from, i)) != std::string::npos; i = p + from.size())
-                out += s.substr(i, p - i) + to;
-            out += s.substr(i);
+            for (size_t p; (p = s.find(from, i)) != std::string::npos; i = p + from.size()) {
+                grow(out, std::string_view(s).substr(i, p - i));
+                grow(out, to);
+            }
+            grow(out, std::string_view(s).substr(i));
             return Value::ofStr(out);
         }
         if (f == "addquotes") {
@@ -860,7 +930,7 @@ private:
             size_t next = 1;
             for (size_t i = 0; i < fmt.size(); ++i) {
                 if (fmt[i] != '%') {
-                    out += fmt[i];
+                    grow(out, std::string_view(&fmt[i], 1));
                     continue;
                 }
                 size_t j = i + 1;
@@ -874,7 +944,7 @@ private:
                 } else if (conv == 's' || conv == 'd' || conv == 'u') {
                     if (next >= args.size())
                         return fail("Format 的参数不够: " + fmt);
-                    out += str(args[next++]);
+                    grow(out, str(args[next++]));
                 } else {
                     return fail("Format 不支持的格式: " + fmt);
                 }
@@ -891,7 +961,8 @@ private:
         if (f == "power") {
             int64_t x = argI(0, 0), p = argI(1, 2), r = 1;
             for (int64_t k = 0; k < p && k < 64; ++k)
-                r *= x;
+                if (__builtin_mul_overflow(r, x, &r))
+                    overflow("Power(" + std::to_string(x) + ", " + std::to_string(p) + ")");
             return Value::ofInt(r);
         }
         if (f == "iswin64")
@@ -925,21 +996,18 @@ private:
 
 Preprocessor::Preprocessor(PreprocessorContext ctx) : m_ctx(std::move(ctx)) {}
 
-std::vector<std::string> readTextFileLines(const fs::path &path, bool *ok)
+bool readTextFileLines(const fs::path &path, std::vector<std::string> *lines, std::string *why)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    if (!in) {
-        *ok = false;
-        return lines;
-    }
-    *ok = true;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    lines->clear();
+    std::string data;
+    if (!readTextFile(path, &data, why))
+        return false;
     if (data.size() >= 3 && data.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         data.erase(0, 3);
     } else if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF
                && static_cast<unsigned char>(data[1]) == 0xFE) {
         std::u16string w;
+        w.reserve(data.size() / 2);
         for (size_t i = 2; i + 1 < data.size(); i += 2)
             w += char16_t(static_cast<unsigned char>(data[i]) | (static_cast<unsigned char>(data[i + 1]) << 8));
         data = utf16ToUtf8(w);
@@ -949,7 +1017,7 @@ std::vector<std::string> readTextFileLines(const fs::path &path, bool *ok)
         if (c == '\n') {
             if (!cur.empty() && cur.back() == '\r')
                 cur.pop_back();
-            lines.push_back(std::move(cur));
+            lines->push_back(std::move(cur));
             cur.clear();
         } else {
             cur += c;
@@ -958,9 +1026,9 @@ std::vector<std::string> readTextFileLines(const fs::path &path, bool *ok)
     if (!cur.empty()) {
         if (cur.back() == '\r')
             cur.pop_back();
-        lines.push_back(std::move(cur));
+        lines->push_back(std::move(cur));
     }
-    return lines;
+    return true;
 }
 
 std::vector<SourceLine> Preprocessor::run(const std::vector<std::string> &mainLines)
@@ -968,6 +1036,8 @@ std::vector<SourceLine> Preprocessor::run(const std::vector<std::string> &mainLi
     m_files = {std::string()};
     m_out.clear();
     m_conds.clear();
+    m_started = m_lastPoll = std::chrono::steady_clock::now();
+    m_steps = m_outputBytes = m_madeBytes = 0;
     processFile(mainLines, 0, 0);
     if (m_inSub)
         throw CompileError("缺少 #endsub（#sub " + m_subName + " 没有结束）", 0, static_cast<int>(mainLines.size()));
@@ -1016,6 +1086,42 @@ fs::path Preprocessor::currentDir(int file) const
     return pathFromUtf8(m_files[file]).parent_path();
 }
 
+void Preprocessor::overBudget(const std::string &msg) const
+{
+    throw CompileError(msg + "。请检查 #sub、#include、#for 或字符串运算是否在无限制地展开", m_curFile, m_curLine);
+}
+
+void Preprocessor::tick()
+{
+    // The clock is read every few dozen steps: cheap, and still often.
+    if (++m_steps % 64 != 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_started > m_ctx.limits.time)
+        overBudget("预处理超过了 " + std::to_string(m_ctx.limits.time.count() / 1000) + " 秒，已停止");
+    if (m_ctx.poll && now - m_lastPoll >= std::chrono::milliseconds(20)) {
+        m_lastPoll = now;
+        m_ctx.poll();
+    }
+}
+
+void Preprocessor::makeString(uint64_t size, uint64_t added)
+{
+    if (size > m_ctx.limits.stringBytes)
+        overBudget("字符串超过了 " + std::to_string(m_ctx.limits.stringBytes >> 20) + " MB，已停止预处理");
+    m_madeBytes += added;
+    if (m_madeBytes > m_ctx.limits.madeBytes)
+        overBudget("预处理生成的字符串共超过了 " + std::to_string(m_ctx.limits.madeBytes >> 20) + " MB，已停止");
+}
+
+void Preprocessor::emitLine(SourceLine line)
+{
+    m_outputBytes += line.text.size() + sizeof(SourceLine);
+    if (m_outputBytes > m_ctx.limits.outputBytes)
+        overBudget("预处理的结果超过了 " + std::to_string(m_ctx.limits.outputBytes >> 20) + " MB，已停止");
+    m_out.push_back(std::move(line));
+}
+
 void Preprocessor::processFile(const std::vector<std::string> &lines, int file, int depth, int firstLine)
 {
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -1039,6 +1145,7 @@ void Preprocessor::processFile(const std::vector<std::string> &lines, int file, 
         }
         m_curFile = file;
         m_curLine = lineNo;
+        tick();
         std::string t = trimLeft(text);
         if (!t.empty() && t[0] == '#') {
             directive(t.substr(1), file, lineNo, depth);
@@ -1050,7 +1157,7 @@ void Preprocessor::processFile(const std::vector<std::string> &lines, int file, 
             continue;
         if (!t.empty() && t[0] != ';' && text.find(m_inlineStart) != std::string::npos)
             text = expandInline(text, file, lineNo);
-        m_out.push_back({text, file, lineNo, uncertain()});
+        emitLine({std::move(text), file, lineNo, uncertain()});
     }
 }
 
@@ -1058,6 +1165,7 @@ void Preprocessor::callSub(const std::string &key, int file, int line)
 {
     if (m_subDepth >= 64)
         throw CompileError("#sub 过程的调用嵌套过深（超过 64 层），可能是无限递归", file, line);
+    tick();
     const Sub sub = m_subs[key]; // a copy: the body may define the sub again
     ++m_subDepth;
     processFile(sub.lines, sub.file, 0, sub.firstLine);
@@ -1311,7 +1419,7 @@ void Preprocessor::directive(const std::string &body, int file, int line, int de
                  line);
             m_incomplete = true;
         } else {
-            m_out.push_back({v.text(), file, line, uncertain()});
+            emitLine({v.text(), file, line, uncertain()});
         }
     } else if (name == "expr" || name == "call") {
         std::string why;
@@ -1427,10 +1535,10 @@ void Preprocessor::include(const std::string &rest, int file, int line, int dept
             continue;
         if (depth >= 32)
             throw CompileError("包含文件嵌套过深: " + name, file, line);
-        bool ok = false;
-        std::vector<std::string> lines = readTextFileLines(c, &ok);
-        if (!ok)
-            throw CompileError("无法读取包含文件: " + pathToUtf8(c), file, line);
+        std::vector<std::string> lines;
+        std::string why;
+        if (!readTextFileLines(c, &lines, &why))
+            throw CompileError("无法读取包含文件 " + pathToUtf8(c) + ": " + why, file, line);
         m_files.push_back(pathToUtf8(c));
         int index = static_cast<int>(m_files.size()) - 1;
         processFile(lines, index, depth + 1);
@@ -1517,7 +1625,9 @@ std::string Preprocessor::expandInline(const std::string &text, int file, int li
         if (v.kind == Value::Unknown)
             warn("无法展开 {#" + inner + "}" + (why.empty() ? std::string() : "（" + why + "）") + "，该值不作检查", file,
                  line);
-        out += v.text();
+        const std::string piece = v.text();
+        makeString(uint64_t(out.size()) + piece.size(), piece.size());
+        out += piece;
     }
     return out;
 }

@@ -8,6 +8,8 @@
 
 #include "CheckText.h"
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -40,11 +42,25 @@ struct Value {
     std::string text() const; // what {#...} puts into the line
 };
 
+// How far one run may go. A #sub or #include that calls itself twice, or a
+// string that doubles, would otherwise run until memory or patience is gone;
+// beyond a bound the run ends with an error at the line it was on.
+struct PreprocessorLimits {
+    uint64_t outputBytes = uint64_t(256) << 20; // the preprocessed script
+    uint64_t stringBytes = uint64_t(16) << 20;  // one string value
+    uint64_t madeBytes = uint64_t(1) << 30;     // all strings the expressions make, together
+    std::chrono::milliseconds time{60000};
+};
+
 struct PreprocessorContext {
     fs::path sourceDir;    // the main script's folder
     fs::path compilerDir;  // the compiler's own folder (compiler: prefix)
     std::function<void(const std::string &msg, int file, int line)> warning;
     std::function<void(const std::string &msg)> message;
+    // Called every few milliseconds while the run goes on; the caller stops the
+    // run by throwing (its abort).
+    std::function<void()> poll;
+    PreprocessorLimits limits;
 };
 
 class Preprocessor {
@@ -96,6 +112,12 @@ private:
     void warn(const std::string &msg, int file, int line);
     bool isDefined(const std::string &name) const;
     fs::path currentDir(int file) const;
+    // One step of work: now and then checks the time and lets the caller abort.
+    void tick();
+    // A string of size bytes is about to be made, added of them new.
+    void makeString(uint64_t size, uint64_t added);
+    void emitLine(SourceLine line);
+    [[noreturn]] void overBudget(const std::string &msg) const;
 
     PreprocessorContext m_ctx;
     std::vector<std::string> m_files;
@@ -110,11 +132,18 @@ private:
     std::string m_inlineStart = "{#";
     std::string m_inlineEnd = "}";
     char m_spanSymbol = '\\';
-    int m_counter = 0;
+    int64_t m_counter = 0;
     int m_curFile = 0;
     int m_curLine = 0;
+    std::chrono::steady_clock::time_point m_started;
+    std::chrono::steady_clock::time_point m_lastPoll;
+    uint64_t m_steps = 0;
+    uint64_t m_outputBytes = 0;
+    uint64_t m_madeBytes = 0;
 };
 
-std::vector<std::string> readTextFileLines(const fs::path &path, bool *ok);
+// The lines of a text file (UTF-8, or UTF-16 LE with its mark), within the
+// size limit of readTextFile. False with *why set when it cannot be read.
+bool readTextFileLines(const fs::path &path, std::vector<std::string> *lines, std::string *why);
 
 } // namespace checkc

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
 namespace checkc {
 
@@ -408,12 +407,13 @@ void ScriptRules::entry(const inno::Section &section, const Params &params, cons
             }
 }
 
-void ScriptRules::readCustomMessages(const fs::path &path)
+bool ScriptRules::readCustomMessages(const fs::path &path, std::string *why)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
+    std::string data;
+    if (!readTextFile(path, &data, why))
+        return false;
     bool inside = false;
-    while (std::getline(in, line)) {
+    for (const std::string &line : split(data, '\n')) {
         std::string t = trim(line);
         if (t.empty() || t[0] == ';')
             continue;
@@ -428,6 +428,7 @@ void ScriptRules::readCustomMessages(const fs::path &path)
         size_t dot = key.find('.');
         m_customMessages.insert(lower(dot == std::string::npos ? key : key.substr(dot + 1)));
     }
+    return true;
 }
 
 void ScriptRules::finish(const fs::path &sourceDir, const fs::path &compilerDir)
@@ -478,7 +479,15 @@ void ScriptRules::finish(const fs::path &sourceDir, const fs::path &compilerDir)
             m_unknownMessages = true;
             continue;
         }
-        readCustomMessages(path);
+        std::string why;
+        if (!readCustomMessages(path, &why)) {
+            if (u.line) {
+                m_sink.fail(*u.line, "无法读取消息文件 \"" + u.name + "\": " + why);
+                return;
+            }
+            m_sink.warn("无法读取消息文件 \"" + u.name + "\"（" + why + "），{cm:...} 不作检查", 0, 0);
+            m_unknownMessages = true;
+        }
     }
     for (const Use &u : m_messageUses)
         if (!m_unknownMessages && !m_customMessages.count(lower(u.name))) {

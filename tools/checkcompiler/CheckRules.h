@@ -49,7 +49,7 @@ private:
         const SourceLine *line;
         std::string what;
     };
-    void readCustomMessages(const fs::path &path);
+    bool readCustomMessages(const fs::path &path, std::string *why);
     void constants(std::string_view text, const std::vector<std::string> &allowed, const SourceLine &line);
 
     RuleSink m_sink;

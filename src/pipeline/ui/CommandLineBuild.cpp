@@ -1,6 +1,7 @@
 #include "CommandLineBuild.h"
 
 #include "InnoScript.h"
+#include "LocalFiles.h"
 #include "PlainText.h"
 #include "Shell.h"
 
@@ -47,7 +48,7 @@ int CheckScriptExists(const QStringList &AArguments, FILE *AErr)
     const std::optional<TRequest> request = ParseArguments(AArguments);
     if (!request)
         return -1;
-    if (QFileInfo(request->FileName).isFile()) {
+    if (Platform::fileKind(request->FileName) == Platform::FileKind::Regular) {
         // A script that cannot be read as text (binary, a NUL byte, too large) is not built
         // as an empty document: the reason comes first and nothing starts.
         QString text, error;
@@ -93,9 +94,10 @@ int Run(TInnoScript &AScript, bool ARunSetup, const TOptions &AOptions, QWidget 
     links.LogLine = [out](const QString &ALine) { WriteLine(out, ALine); };
     // Nobody is there to answer a box: a log file that cannot be written is
     // reported on the error output.
-    links.ShowError = [](const QString &, const QString &AText) {
+    FILE *err = AOptions.Err;
+    links.ShowError = [err](const QString &, const QString &AText) {
         QString text = AText;
-        WriteLine(stderr, text.replace(QLatin1String("\r\n\r\n"), QLatin1String(" ")));
+        WriteLine(err, text.replace(QLatin1String("\r\n\r\n"), QLatin1String(" ")));
     };
 
     TCompileSummary summary;
@@ -104,6 +106,12 @@ int Run(TInnoScript &AScript, bool ARunSetup, const TOptions &AOptions, QWidget 
     GLastExitStatus = status;
 
     if (ARunSetup) {
+        // Nothing to run: the build may have worked, the test it was asked for cannot.
+        if (const QString reason = SetupNotRunnableReason(summary.ExeFilename); !reason.isEmpty()) {
+            WriteLine(err, QString(reason).replace(QLatin1String("\r\n"), QLatin1String(" ")));
+            GLastExitStatus = ExitFailed;
+            return ExitFailed;
+        }
         if (AOptions.RunSetup) {
             AOptions.RunSetup();
         } else if (QFileInfo(summary.ExeFilename).isFile()) {

@@ -2,8 +2,9 @@
 // self-closing progress window, every log line echoed to standard output, and
 // an exit status a calling script can trust:
 //   0  the build succeeded,
-//   1  a compile error, a failed or aborted action, an abort, or a log
-//      file that could not be written,
+//   1  a compile error, a failed or aborted action, an abort, a log
+//      file that could not be written, or for "/compiletest" an output that
+//      is no setup program (the check compiler's install plan),
 //   2  the build could not start (no compiler library, no script file).
 #pragma once
 
@@ -46,6 +47,7 @@ struct TOptions {
     std::function<void(const QStringList &AFiles)> OutputExe;
     std::function<void()> RunSetup;
     FILE *Out = stdout;    // where the log lines are echoed
+    FILE *Err = stderr;    // where what no box can show is said
     int FinishedPauseMs = 1000;
 };
 

@@ -181,6 +181,7 @@ void TfrmCompiling::BindButton(QPushButton *AButton, QAction *AAction)
     auto sync = [AButton, AAction] {
         AButton->setText(AAction->text());
         AButton->setEnabled(AAction->isEnabled());
+        AButton->setToolTip(AAction->statusTip());
     };
     sync();
     connect(AAction, &QAction::changed, AButton, sync);
@@ -285,13 +286,18 @@ void TfrmCompiling::CompileProgress(QObject *, const QString &AMsg, int AProgres
             QTimer::singleShot(FLinks.FinishedPauseMs, &pause, &QEventLoop::quit);
             pause.exec(QEventLoop::ExcludeUserInputEvents);
         }
-        const QStringList block{QString(), QStringLiteral("---"),
-                                tr("编译完成: ") + FormatCompileDateTime(QDateTime::currentDateTime()),
-                                QStringLiteral("---"), tr("请按 F9 键进行运行安装程序文件")};
+        // An install plan is no program: the last line says so instead of offering F9.
+        const QString notRunnable = SetupNotRunnableReason(FExeFilename);
+        const QStringList block = QStringList{QString(), QStringLiteral("---"),
+                                              tr("编译完成: ") + FormatCompileDateTime(QDateTime::currentDateTime()),
+                                              QStringLiteral("---")}
+            + (notRunnable.isEmpty() ? QStringList{tr("请按 F9 键进行运行安装程序文件")}
+                                     : TInnoScriptLines::SplitLines(notRunnable));
         for (const QString &line : block)
             AddLine(line);
         FlushLog();
-        actRunSetup->setEnabled(true);
+        actRunSetup->setStatusTip(notRunnable);
+        actRunSetup->setEnabled(notRunnable.isEmpty());
         actOpenFolder->setEnabled(true);
         BindButton(Button1, actClose);
         lblSubTitle->setText(tr("编译完成"));

@@ -103,8 +103,17 @@ void TFindInFilesPanel::Start(const QString &AText)
     if (!AText.isEmpty())
         FEdit->setText(AText);
     show();
-    FEdit->setFocus();
     FEdit->selectAll();
+    // After what is already posted: showing the script page hands the focus to
+    // its editor once the current event is done, and the typed search text
+    // must not go into the script.
+    QMetaObject::invokeMethod(
+        FEdit,
+        [edit = FEdit] {
+            if (edit->isVisible())
+                edit->setFocus(Qt::ShortcutFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 void TFindInFilesPanel::Run()

@@ -55,7 +55,8 @@ public:
 
     // The files to search, asked for at each search.
     void SetFiles(std::function<QList<TSearchFile>()> AFiles) { FFiles = std::move(AFiles); }
-    // Shows the panel with AText to look for, focused.
+    // Shows the panel with AText to look for; its search field takes the focus
+    // once the events already posted have run.
     void Start(const QString &AText);
     // Runs the search with the panel's text and options.
     void Run();

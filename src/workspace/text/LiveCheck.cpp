@@ -1,10 +1,27 @@
 #include "LiveCheck.h"
 
+#include <QMutex>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
+
+// One worker for every live checker: runs never overlap, a superseded one
+// gives up quickly. Owned by the application, not by a window, so closing a
+// window never waits for a run; the application waits for the last one as it
+// ends.
+QThreadPool *CheckPool()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(1);
+    }
+    return pool;
+}
 
 // Short enough that a 5,000-line script shows its problems within 300 ms of the last key.
 constexpr int kDefaultDelayMs = 250;
@@ -103,10 +120,28 @@ bool LocateProblemText(const QString &ALineText, const QString &AMessage, int &A
     return false;
 }
 
-TLiveChecker::TLiveChecker(TScriptChecker AChecker, QObject *AParent)
-    : QObject(AParent), FChecker(std::move(AChecker)), FTimer(new QTimer(this))
+struct TLiveChecker::TDelivery
 {
-    FPool.setMaxThreadCount(1);
+    QMutex Lock;
+    TLiveChecker *Target = nullptr;
+
+    // AFunc(checker), queued to the checker's thread while the checker exists;
+    // Qt drops the call if the checker is destroyed before it runs.
+    template <typename Func>
+    void Post(Func AFunc)
+    {
+        QMutexLocker lock(&Lock);
+        if (Target)
+            QMetaObject::invokeMethod(Target, [target = Target, func = std::move(AFunc)] { func(target); },
+                                      Qt::QueuedConnection);
+    }
+};
+
+TLiveChecker::TLiveChecker(TScriptChecker AChecker, QObject *AParent)
+    : QObject(AParent), FChecker(std::move(AChecker)), FTimer(new QTimer(this)),
+      FDelivery(std::make_shared<TDelivery>())
+{
+    FDelivery->Target = this;
     FTimer->setSingleShot(true);
     FTimer->setInterval(kDefaultDelayMs);
     connect(FTimer, &QTimer::timeout, this, &TLiveChecker::CheckNow);
@@ -114,9 +149,10 @@ TLiveChecker::TLiveChecker(TScriptChecker AChecker, QObject *AParent)
 
 TLiveChecker::~TLiveChecker()
 {
-    // The running check gives up; its answer is never delivered.
+    // The running check gives up on its own; its answer is never delivered.
     FLatest->store(-1);
-    FPool.waitForDone();
+    QMutexLocker lock(&FDelivery->Lock);
+    FDelivery->Target = nullptr;
 }
 
 void TLiveChecker::SetSource(std::function<QString()> AText, std::function<QString()> AFolder)
@@ -162,20 +198,17 @@ void TLiveChecker::CheckNow()
     const QString text = FText();
     const QString folder = FFolder ? FFolder() : QString();
     ++FRunning;
-    FPool.start([this, generation, text, folder, checker = FChecker, latest = FLatest] {
+    CheckPool()->start([generation, text, folder, checker = FChecker, latest = FLatest, delivery = FDelivery] {
         auto cancelled = [generation, latest] { return latest->load() != generation; };
         TCheckOutcome outcome;
-        auto partial = [this, generation](const TProblemList &AProblems) {
-            QMetaObject::invokeMethod(this, [this, generation, AProblems] { Partial(generation, AProblems); },
-                                      Qt::QueuedConnection);
+        auto partial = [generation, delivery](const TProblemList &AProblems) {
+            delivery->Post([generation, AProblems](TLiveChecker *ATarget) { ATarget->Partial(generation, AProblems); });
         };
         if (!cancelled())
             outcome = checker(SplitLines(text), folder, cancelled, partial);
         else
             outcome.Cancelled = true;
-        // Queued to this object: dropped by Qt if it is gone by then.
-        QMetaObject::invokeMethod(this, [this, generation, outcome] { Finished(generation, outcome); },
-                                  Qt::QueuedConnection);
+        delivery->Post([generation, outcome](TLiveChecker *ATarget) { ATarget->Finished(generation, outcome); });
     });
 }
 

@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 
 #include <atomic>
 #include <functional>
@@ -46,6 +45,8 @@ using TPartialProblems = std::function<void(const TProblemList &AProblems)>;
 // Checks ALines (the main script, line breaks removed) whose folder is AFolder.
 // ACancelled turns true once a newer text has replaced this one; the checker
 // then gives up as soon as it can. APartial (may be empty) hears early findings.
+// A run may still be giving up after its TLiveChecker is gone, so the function
+// owns (or shares) whatever it uses.
 using TScriptChecker = std::function<TCheckOutcome(const QStringList &ALines, const QString &AFolder,
                                                    const std::function<bool()> &ACancelled, const TPartialProblems &APartial)>;
 
@@ -117,6 +118,8 @@ private:
     std::shared_ptr<std::atomic<int>> FLatest = std::make_shared<std::atomic<int>>(0);
     TProblemList FProblems;
     QString FNotice;
-    // One worker: runs never overlap, a superseded one gives up quickly.
-    QThreadPool FPool;
+    // How a worker reaches this object: cut when it is destroyed, so the
+    // destructor never waits for a run to give up.
+    struct TDelivery;
+    std::shared_ptr<TDelivery> FDelivery;
 };

@@ -43,7 +43,13 @@ void TTextLexer::styleText(int AStart, int AEnd)
             ? ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, (unsigned long)(line + 1)) - startPos
             : length;
         state = StyleLine(text.data() + lineStart, int(lineEnd - lineStart), state, styles.data() + lineStart);
-        const auto breakStyle = static_cast<unsigned char>(LineBreakStyle(state));
+        // The line break takes the style of the line's last character: the
+        // component keeps a line's layout between paints only while the two
+        // agree (it stores the break's style and compares the last character's
+        // with it), and otherwise measured every character of the line again
+        // at each paint - seconds for a line of a megabyte.
+        const auto breakStyle = lineEnd > lineStart ? styles[size_t(lineEnd - 1)]
+                                                    : static_cast<unsigned char>(LineBreakStyle(state));
         for (long i = lineEnd; i < nextStart; ++i)
             styles[size_t(i)] = breakStyle;
         ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, (unsigned long)line, long(state));

@@ -44,7 +44,8 @@ protected:
     // Styles one line (text without its line break) into AStyles and answers
     // the state at its end. AStateIn is the previous line's end state.
     virtual int StyleLine(const char *AText, int ALength, int AStateIn, unsigned char *AStyles) = 0;
-    // Style given to the line-break characters of a line ending in AState.
+    // Style given to the line-break characters of an empty line ending in
+    // AState (those of other lines take their last character's style).
     virtual int LineBreakStyle(int AState) const = 0;
     // The scheme element of a style, or nullptr for the default style.
     virtual const THighlightElement *ElementOfStyle(int AStyle) const = 0;
