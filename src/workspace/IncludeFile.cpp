@@ -3,6 +3,7 @@
 #include "EditorDocumentLink.h"
 #include "FileReplace.h"
 #include "InnoScript.h"
+#include "ScriptEditor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +11,7 @@
 #include <Qsci/qsciscintilla.h>
 
 TInnoIncludeFile::TInnoIncludeFile()
-    : FSynEdit(std::make_unique<QsciScintilla>())
+    : FSynEdit(std::make_unique<TScriptEditor>())
 {
     LinkEditorToDocument(FSynEdit.get(), this, [this](int, int) { EditorChanged(); });
 }

@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "CompileThread.h"
 #include "ListPage.h"
+#include "ScriptEditor.h"
 #include "MenuBuilder.h"
 #include "IncludeFile.h"
 #include "InnoBase.h"
@@ -280,7 +281,7 @@ QString TfrmMain::StatusText(int APanel) const
 
 QsciScintilla *TfrmMain::CreateEditor(QWidget *AParent, const QString &AName)
 {
-    auto *editor = new QsciScintilla(AParent);
+    auto *editor = new TScriptEditor(AParent);
     editor->setObjectName(AName);
     editor->setUtf8(true);
     editor->setEolMode(QsciScintilla::EolWindows);

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void pasteTakesWhatThePageRecognises();
     void cutThenPasteMovesToTheEndAndUndoesInOneStep();
     void copiedEntriesPasteIntoTheEditorAsLines();
+    void controlCharactersNeverReachTheEditor();
 };
 
 void TestMainClipboard::copiedEntriesPasteIntoAnotherScript()
@@ -169,6 +170,24 @@ void TestMainClipboard::copiedEntriesPasteIntoTheEditorAsLines()
     w.Trigger(TCommandId::actCut);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Name: a"));
     QCOMPARE(code->text(), QStringLiteral("; Filename: A; \r\nName: b; Filename: B; \r\n"));
+}
+
+// A NUL in the saved script made it unopenable: pasting into the script editor, by
+// the command or by the keyboard, drops NUL and the other control characters but
+// tab and line breaks.
+void TestMainClipboard::controlCharactersNeverReachTheEditor()
+{
+    TListPageWindow w;
+    w.ShowScript(QStringLiteral("[Setup]\r\n"), TPageId::Script);
+    QsciScintilla *editor = w.Main->SynEditInno();
+    editor->setText(QString());
+    const QString pasted = QStringLiteral("AppName=a") + QChar(0) + QStringLiteral("b\x01\x1b\tc\r\n");
+    QApplication::clipboard()->setText(pasted);
+    w.Trigger(TCommandId::actPaste);
+    QCOMPARE(editor->text(), QStringLiteral("AppName=ab\tc\r\n"));
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor->text(), QStringLiteral("AppName=ab\tc\r\nAppName=ab\tc\r\n"));
 }
 
 QTEST_MAIN(TestMainClipboard)
