@@ -70,11 +70,11 @@ bool HeaderMatches(QStringView ALine, QStringView ASection)
 }
 
 // Text before the first "=", trimmed as the compiler reads it ("  AppName = x"
-// names AppName); a line without "=" has no name.
+// names AppName); a line without "=" or of the preprocessor has no name.
 bool NameEquals(QStringView ALine, QStringView AName, Qt::CaseSensitivity ACase)
 {
     const qsizetype Eq = ALine.indexOf(u'=');
-    if (Eq < 0)
+    if (Eq < 0 || InnoIsPreprocessorLine(ALine))
         return false;
     return InnoTrimView(ALine.left(Eq)).compare(InnoTrimView(AName), ACase) == 0;
 }
