@@ -1017,8 +1017,12 @@ void TInnoScript::AddItems(const QList<TInnoSectionListItem *> &AItems)
 void TInnoScript::UpdateItem(TInnoSectionListItem *AItem)
 {
     const int I = FScript->IndexOfObject(AItem);
-    if (I >= 0)
-        FScript->SetStrings(I, AItem->AsText());
+    if (I < 0)
+        return;
+    // An entry confirmed without a change leaves its line, and the modified flag, alone.
+    const QString Text = AItem->AsText();
+    if ((*FScript)[I] != Text)
+        FScript->SetStrings(I, Text);
 }
 
 void TInnoScript::DeleteItems(const QList<TInnoSectionListItem *> &AList)

@@ -343,6 +343,7 @@ void TestMessageEditors::okWithoutChangeKeepsTheFile()
     list->Refresh();
     QCOMPARE(list->Count(), 1);
     auto *message = static_cast<TInnoScriptMessage *>(list->Items(0));
+    document.SetChanged(false);
 
     std::unique_ptr<TfrmMessageBase> dialog;
     if (section == QLatin1String("[Messages]")) {
@@ -359,6 +360,7 @@ void TestMessageEditors::okWithoutChangeKeepsTheFile()
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     document.UpdateItem(message);
     QCOMPARE(message->AsText(), line);
+    QCOMPARE(document.Changed(), false);
     QVERIFY(document.SaveToFile(path));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));

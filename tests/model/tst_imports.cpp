@@ -576,6 +576,8 @@ void TestImports::pipesAreNeverRead()
     QVERIFY(!read);
     QVERIFY2(error.contains(QStringLiteral("不是普通文件")), qPrintable(error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+}
+
 // An 8 GB file (sparse: no disk space) was read whole; a pipe blocked the
 // window until someone wrote to it. Both are refused, saying why.
 void TestImports::hugeOrPipeFileIsRefused_data()
