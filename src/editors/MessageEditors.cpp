@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -76,6 +78,7 @@ TfrmMessageBase::TfrmMessageBase(QWidget *AParent)
     edtCustomMessage = NewTextField(page, 6);
     edtCustomMessage->setObjectName(QStringLiteral("edtCustomMessage"));
     edtCustomMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edtCustomMessage->installEventFilter(this);
     FForm->addRow(new QLabel(tr("重写语言:"), page), cbLanguages);
     FForm->addRow(new QLabel(tr("自定义消息:"), page), edtCustomMessage);
 
@@ -108,11 +111,39 @@ QString TfrmMessageBase::StoredToEditor(const QString &AText)
 
 QString TfrmMessageBase::EditorToStored(const QString &AText)
 {
-    QString text = InnoTrim(AText);
+    QString text = AText;
     text.replace(QLatin1String("\r\n"), QLatin1String("%n"));
     text.replace(QLatin1Char('\n'), QLatin1String("%n"));
     text.replace(QLatin1Char('\r'), QLatin1String("%n"));
+    text.replace(QChar::ParagraphSeparator, QLatin1String("%n"));
     return text;
+}
+
+QString TfrmMessageBase::CustomMessageRawText() const
+{
+    // toPlainText() would turn no-break spaces into spaces and U+2028 into line breaks.
+    return edtCustomMessage->document()->toRawText();
+}
+
+bool TfrmMessageBase::CustomTextUntouched() const
+{
+    return CustomMessageRawText() == FShownText;
+}
+
+bool TfrmMessageBase::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    // Shift+Return would insert U+2028, which the script keeps as a character, not
+    // as the line break "%n" the user asked for.
+    if (AWatched == edtCustomMessage && AEvent->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(AEvent);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ShiftModifier)
+            && !edtCustomMessage->isReadOnly()) {
+            edtCustomMessage->textCursor().insertBlock();
+            edtCustomMessage->ensureCursorVisible();
+            return true;
+        }
+    }
+    return TfrmInnoBase::eventFilter(AWatched, AEvent);
 }
 
 void TfrmMessageBase::SelectLanguage(const QString &ALanguage)
@@ -142,6 +173,9 @@ void TfrmMessageBase::showEvent(QShowEvent *AEvent)
     cbLanguages->addItem(QString());
     cbLanguages->addItems(names);
     ShowMessageValues();
+    FShownID = SelectedMessageID();
+    FShownLanguage = cbLanguages->currentIndex();
+    FShownText = CustomMessageRawText();
 }
 
 bool TfrmMessageBase::TryAccept()
@@ -161,9 +195,14 @@ void TfrmMessageBase::StoreMessage()
 {
     if (!FMessageObj)
         return;
-    FMessageObj->SetMessageID(SelectedMessageID());
-    FMessageObj->SetMessageText(EditorToStored(edtCustomMessage->toPlainText()));
-    FMessageObj->SetLanguage(cbLanguages->currentText());
+    // Only what the user changed is written: a language matched ignoring case keeps
+    // its spelling, and an untouched text keeps its blanks, "%n" and no-break spaces.
+    if (SelectedMessageID() != FShownID)
+        FMessageObj->SetMessageID(SelectedMessageID());
+    if (!CustomTextUntouched())
+        FMessageObj->SetMessageText(EditorToStored(CustomMessageRawText()));
+    if (cbLanguages->currentIndex() != FShownLanguage)
+        FMessageObj->SetLanguage(cbLanguages->currentText());
 }
 
 void TfrmMessageBase::ShowInputError(const QString &AMessage)
@@ -299,7 +338,9 @@ void TfrmCustomMessageDetails::ValidateInput(QStringList &AErrors)
 {
     if (InnoTrim(edtMessageID->text()).isEmpty())
         AErrors.append(tr("请输入一个“消息 ID”"));
-    if (InnoTrim(edtCustomMessage->toPlainText()).isEmpty())
+    // A stored text of line breaks or blanks only ("%n") is kept as it is when left alone.
+    const bool keptAsStored = CustomTextUntouched() && MessageObj() && !MessageObj()->MessageText().isEmpty();
+    if (InnoTrim(edtCustomMessage->toPlainText()).isEmpty() && !keptAsStored)
         AErrors.append(tr("请输入一个“消息”值"));
 }
 

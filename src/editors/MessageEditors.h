@@ -29,7 +29,9 @@ public:
     // OK as the button does it (Button2Click): validates, stores and closes; false when refused.
     bool TryAccept();
 
-    // "%n" in a stored text is a line break in the editor, and back.
+    // "%n" in a stored text is a line break in the editor, and back. EditorToStored
+    // takes the document's raw text (blocks separated by U+2029), so no-break spaces
+    // and a U+2028 the text already held are written as they are; nothing is trimmed.
     static QString StoredToEditor(const QString &AText);
     static QString EditorToStored(const QString &AText);
 
@@ -53,13 +55,22 @@ protected:
     void InsertRow(int ARow, const QString &ACaption, QWidget *AField);
     // The language list selects ALanguage ignoring case; the empty item for none.
     void SelectLanguage(const QString &ALanguage);
+    // The custom text as the dialog opened with it, which OK keeps untouched (blank
+    // lines around it too).
+    bool CustomTextUntouched() const;
 
     void showEvent(QShowEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     void StoreMessage();
+    QString CustomMessageRawText() const;
 
     TInnoScriptMessage *FMessageObj = nullptr;
+    // What the fields showed at opening: a field still showing it writes nothing.
+    QString FShownID;
+    int FShownLanguage = -1;
+    QString FShownText;
     QFormLayout *FForm = nullptr;
 };
 

@@ -70,11 +70,11 @@ bool HeaderMatches(QStringView ALine, QStringView ASection)
 }
 
 // Text before the first "=", trimmed as the compiler reads it ("  AppName = x"
-// names AppName); a line without "=" has no name.
+// names AppName); a line without "=" or of the preprocessor has no name.
 bool NameEquals(QStringView ALine, QStringView AName, Qt::CaseSensitivity ACase)
 {
     const qsizetype Eq = ALine.indexOf(u'=');
-    if (Eq < 0)
+    if (Eq < 0 || InnoIsPreprocessorLine(ALine))
         return false;
     return InnoTrimView(ALine.left(Eq)).compare(InnoTrimView(AName), ACase) == 0;
 }
@@ -1017,8 +1017,12 @@ void TInnoScript::AddItems(const QList<TInnoSectionListItem *> &AItems)
 void TInnoScript::UpdateItem(TInnoSectionListItem *AItem)
 {
     const int I = FScript->IndexOfObject(AItem);
-    if (I >= 0)
-        FScript->SetStrings(I, AItem->AsText());
+    if (I < 0)
+        return;
+    // An entry confirmed without a change leaves its line, and the modified flag, alone.
+    const QString Text = AItem->AsText();
+    if ((*FScript)[I] != Text)
+        FScript->SetStrings(I, Text);
 }
 
 void TInnoScript::DeleteItems(const QList<TInnoSectionListItem *> &AList)

@@ -218,9 +218,14 @@ bool TInnoSectionList::IsCommentLine(QStringView ALine)
     return T.startsWith(u';');
 }
 
+bool TInnoSectionList::IsNonEntryLine(QStringView ALine)
+{
+    return IsCommentLine(ALine) || InnoIsPreprocessorLine(ALine);
+}
+
 bool TInnoSectionList::KeyLineTest(QStringView ALine, QStringView AKey1, QStringView AKey2)
 {
-    if (IsCommentLine(ALine))
+    if (IsNonEntryLine(ALine))
         return false;
     bool Found1 = false, Found2 = AKey2.isEmpty();
     qsizetype Start = 0;
@@ -244,7 +249,7 @@ bool TInnoSectionList::KeyLineTest(QStringView ALine, QStringView AKey1, QString
 
 bool TInnoSectionList::MessageLineTest(QStringView ALine)
 {
-    return !IsCommentLine(ALine) && ALine.contains(u'=');
+    return !IsNonEntryLine(ALine) && ALine.contains(u'=');
 }
 
 // ---------------------------------------------------------------------------

@@ -33,7 +33,7 @@ public:
     virtual TInnoSectionListItem *CreateItem() const = 0;
     virtual QString GetSectionName() const = 0;
     virtual void LoadSection(const TNumberedLines &AStrings);
-    // The section's line test (comment lines never pass).
+    // The section's line test (comment and preprocessor lines never pass).
     virtual bool LineTest(QStringView ALine) const = 0;
 
     // The ordered object list.
@@ -81,6 +81,8 @@ public:
 
     // Shared line tests.
     static bool IsCommentLine(QStringView ALine);
+    // Comment and preprocessor lines, which no section's line test accepts.
+    static bool IsNonEntryLine(QStringView ALine);
     static bool KeyLineTest(QStringView ALine, QStringView AKey1, QStringView AKey2 = {});
     static bool MessageLineTest(QStringView ALine);
 

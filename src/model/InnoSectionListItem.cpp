@@ -53,6 +53,11 @@ QString InnoTrim(const QString &AText)
     return V.toString();
 }
 
+bool InnoIsPreprocessorLine(QStringView ALine)
+{
+    return InnoTrimLeftView(ALine).startsWith(u'#');
+}
+
 bool InnoIsBlank(QStringView AText)
 {
     for (QChar C : AText)

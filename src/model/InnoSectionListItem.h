@@ -20,6 +20,10 @@ QStringView InnoTrimLeftView(QStringView AText);
 QStringView InnoTrimRightView(QStringView AText);
 bool InnoIsBlank(QStringView AText);
 
+// A line whose first non-blank character is "#" belongs to the preprocessor
+// ("#define", "#if Ver >= ...") in every section: never an entry, never a directive.
+bool InnoIsPreprocessorLine(QStringView ALine);
+
 // Control characters a script line cannot hold: U+0000 to U+001F except the
 // tab. A NUL makes the saved file unreadable as text, and a line break would
 // split one entry into two lines.

@@ -245,7 +245,7 @@ bool StringToColor(const QString &AText, TColor &AColor)
 bool SplitSettingLine(const QString &ALine, QString &AName, QString &AValue)
 {
     const qsizetype eq = ALine.indexOf(u'=');
-    if (eq < 0)
+    if (eq < 0 || InnoIsPreprocessorLine(ALine))
         return false;
     AName = InnoTrimView(QStringView(ALine).left(eq)).toString();
     AValue = InnoTrimView(QStringView(ALine).mid(eq + 1)).toString();
@@ -257,7 +257,7 @@ int IndexOfSettingName(const QStringList &ALines, const QString &AName)
     const QStringView name = InnoTrimView(AName);
     for (int i = 0; i < ALines.size(); ++i) {
         const qsizetype eq = ALines[i].indexOf(u'=');
-        if (eq >= 0 && InnoTrimView(QStringView(ALines[i]).left(eq)).compare(name, Qt::CaseInsensitive) == 0)
+        if (eq >= 0 && !InnoIsPreprocessorLine(ALines[i]) && InnoTrimView(QStringView(ALines[i]).left(eq)).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

@@ -62,7 +62,7 @@ struct TColorName
 const QList<TColorName> &ColorNames();
 
 // A "Name=Value" line split at its first "=", name and value trimmed as the
-// compiler reads them; false without "=".
+// compiler reads them; false without "=" and for a preprocessor line.
 bool SplitSettingLine(const QString &ALine, QString &AName, QString &AValue);
 // Index of the first line whose trimmed name equals AName ignoring case, or -1.
 int IndexOfSettingName(const QStringList &ALines, const QString &AName);

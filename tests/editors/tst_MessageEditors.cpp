@@ -79,6 +79,10 @@ private Q_SLOTS:
     void customMessage_data();
     void customMessage();
     void customRefusalBoxAndShowFunction();
+    void okWithoutChangeKeepsTheFile_data();
+    void okWithoutChangeKeepsTheFile();
+    void changedTextIsStoredAsTyped_data();
+    void changedTextIsStoredAsTyped();
     void screenshots();
 
 private:
@@ -118,8 +122,9 @@ void TestMessageEditors::standardMessage_data()
                                            << -1 << "" << "WelcomeLabel2=Hello%nWorld";
     QTest::newRow("ID not in the file") << "Unknown=Hi" << "" << "Hi" << "ButtonBack" << -1 << "请选择一个“消息 ID”"
                                         << "ButtonBack=Hi";
+    // Matched ignoring case, and left as spelt when not changed.
     QTest::newRow("language ignoring case") << "DE.SetupAppTitle=Installation" << "SetupAppTitle" << "Installation" << ""
-                                            << -1 << "" << "de.SetupAppTitle=Installation";
+                                            << -1 << "" << "DE.SetupAppTitle=Installation";
     QTest::newRow("empty language item: no prefix") << "de.SetupAppTitle=Hallo" << "SetupAppTitle" << "Hallo" << "" << 0
                                                     << "" << "SetupAppTitle=Hallo";
     // A language no [Languages] entry names is still the message's own.
@@ -228,8 +233,8 @@ void TestMessageEditors::customMessage_data()
     QTest::addColumn<int>("pickLanguage");
     QTest::addColumn<QString>("refused");
     QTest::addColumn<QString>("written");
-    QTest::newRow("trailing blank line trimmed") << "" << "Greeting" << "Hello\nWorld\n\n" << 2 << ""
-                                                 << "de.Greeting=Hello%nWorld";
+    QTest::newRow("typed line breaks kept") << "" << "Greeting" << "Hello\nWorld\n\n" << 2 << ""
+                                            << "de.Greeting=Hello%nWorld%n%n";
     QTest::newRow("edit keeps ID as typed") << "en.Old=Text%nMore" << " New" << "Text%nMore" << -1 << ""
                                             << "en. New=Text%nMore";
     QTest::newRow("empty ID first") << "" << "  " << "" << -1 << "请输入一个“消息 ID”" << "";
@@ -295,6 +300,109 @@ void TestMessageEditors::customRefusalBoxAndShowFunction()
     QCOMPARE(boxIcon, QMessageBox::Information);
     QCOMPARE(message.AsText(), QStringLiteral("de.Hello=Hallo%nWelt"));
     QCOMPARE(FServices->Document.Changed(), false);
+}
+
+void TestMessageEditors::okWithoutChangeKeepsTheFile_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("line");
+    const QString nbsp(QChar(0x00A0)), lineSeparator(QChar::LineSeparator);
+    const QList<QPair<QString, QString>> texts{
+        {"leading %n", "=%nLet's go."},
+        {"trailing %n", "=Done.%n"},
+        {"blanks around", "=  spaced out \t "},
+        {"no-break spaces", "=Suivant" + nbsp + ">" + nbsp + nbsp},
+        {"U+2028 kept as a character", "=one" + lineSeparator + "two"},
+        {"everything at once", "= %n%n" + nbsp + "a" + lineSeparator + "b %n"},
+    };
+    for (const auto &[name, text] : texts) {
+        QTest::newRow(qPrintable("standard, " + name)) << "[Messages]" << "WelcomeLabel2" + text;
+        QTest::newRow(qPrintable("custom, " + name)) << "[CustomMessages]" << "  en.Greeting " + text;
+    }
+    QTest::newRow("standard, language spelt otherwise") << "[Messages]" << "DE.ButtonNext=Weiter";
+    QTest::newRow("custom, unlisted language") << "[CustomMessages]" << "fr.Note=%n";
+}
+
+// Opened and confirmed with Return, the file is written byte for byte as it was read.
+void TestMessageEditors::okWithoutChangeKeepsTheFile()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, line);
+    QString text = QString::fromUtf8(CScript) + section + u'\n' + line + u'\n';
+    const QByteArray original = text.replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toUtf8();
+    const QString path = FDir.filePath(QStringLiteral("keep.iss"));
+    QFile::remove(path);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(original);
+    }
+    TInnoScript &document = FServices->Document;
+    QVERIFY(document.LoadFromFile(path));
+    TInnoSectionList *list = document.ListForSection(section);
+    list->Refresh();
+    QCOMPARE(list->Count(), 1);
+    auto *message = static_cast<TInnoScriptMessage *>(list->Items(0));
+    document.SetChanged(false);
+
+    std::unique_ptr<TfrmMessageBase> dialog;
+    if (section == QLatin1String("[Messages]")) {
+        auto *standard = new TRecording<TfrmMessageDetails>;
+        standard->SetMessagesFile(FMessagesPath);
+        dialog.reset(standard);
+    } else {
+        dialog.reset(new TRecording<TfrmCustomMessageDetails>);
+    }
+    dialog->SetMessageObj(message);
+    dialog->show();
+    QVERIFY(dialog->focusWidget());
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    document.UpdateItem(message);
+    QCOMPARE(message->AsText(), line);
+    QCOMPARE(document.Changed(), false);
+    QVERIFY(document.SaveToFile(path));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), original);
+}
+
+void TestMessageEditors::changedTextIsStoredAsTyped_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("typed");     // typed at the end of the text ("\n": Return)
+    QTest::addColumn<bool>("shift");        // Return pressed with Shift
+    QTest::addColumn<QString>("written");
+    const QString nbsp(QChar(0x00A0)), lineSeparator(QChar::LineSeparator);
+    QTest::newRow("no-break space typed") << "Greeting=Hi" << nbsp + "!" << false << "Greeting=Hi" + nbsp + "!";
+    QTest::newRow("trailing blanks typed") << "Greeting=Hi" << "  " << false << "Greeting=Hi  ";
+    QTest::newRow("Return at the end") << "Greeting=Hi" << "\n" << false << "Greeting=Hi%n";
+    QTest::newRow("Shift+Return is a line break too") << "Greeting=Hi" << "\n" << true << "Greeting=Hi%n";
+    QTest::newRow("other characters stay as they were")
+        << " Greeting = %n" + nbsp + "a" + lineSeparator + "b " << "c" << false
+        << " Greeting = %n" + nbsp + "a" + lineSeparator + "b c";
+}
+
+void TestMessageEditors::changedTextIsStoredAsTyped()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, typed);
+    QFETCH(bool, shift);
+    QFETCH(QString, written);
+    TInnoScriptCustomMessage message;
+    message.SetAsText(line);
+    TRecording<TfrmCustomMessageDetails> dialog;
+    dialog.SetMessageObj(&message);
+    dialog.show();
+    dialog.edtCustomMessage->setFocus();
+    QTest::keyClick(dialog.edtCustomMessage, Qt::Key_End, Qt::ControlModifier);
+    if (shift)
+        QTest::keyClick(dialog.edtCustomMessage, Qt::Key_Return, Qt::ShiftModifier);
+    else
+        typeText(dialog.edtCustomMessage, typed);
+    QVERIFY(dialog.TryAccept());
+    QCOMPARE(dialog.Shown, QStringList());
+    QCOMPARE(message.AsText(), written);
 }
 
 void TestMessageEditors::screenshots()

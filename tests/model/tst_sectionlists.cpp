@@ -67,6 +67,61 @@ private Q_SLOTS:
         QTest::newRow("messages, no equals") << "[Messages]" << "Hello" << false;
         QTest::newRow("pre-compile") << "[Sarvel_PreCompile]" << "Name: x.exe" << true;
         QTest::newRow("blank") << "[Dirs]" << "   " << false;
+        QTest::newRow("messages, #if with =") << "[Messages]" << "#if Ver >= EncodeVer(6,1,1)" << false;
+        QTest::newRow("custom messages, indented #define") << "[CustomMessages]" << "  #define Greeting=\"Hi\"" << false;
+        QTest::newRow("messages, #include") << "[Messages]" << "#include \"msg=de.iss\"" << false;
+        QTest::newRow("messages, # later in the line") << "[Messages]" << "Title=Part #1" << true;
+    }
+
+    // A "#" line is the preprocessor's in every section, even where the rest of it
+    // would pass the section's test: each row's entry line made a preprocessor line.
+    void preprocessorLineInEverySection_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("entryLine");
+        const QList<QPair<QString, QString>> rows{
+            {"[Types]", "Name: full; Description: Full"},
+            {"[Components]", "Name: main; Description: Main"},
+            {"[Tasks]", "Name: icon; Description: Icon"},
+            {"[Dirs]", "Name: \"{app}\\data\""},
+            {"[Files]", "Source: a.txt; DestDir: {app}"},
+            {"[Icons]", "Name: \"{group}\\A\"; Filename: {app}\\a.exe"},
+            {"[Ini]", "Filename: a.ini; Section: s; Key: k"},
+            {"[Registry]", "Root: HKCU; Subkey: Software\\A"},
+            {"[InstallDelete]", "Type: files; Name: {app}\\a"},
+            {"[UninstallDelete]", "Type: files; Name: {app}\\b"},
+            {"[Run]", "Filename: {app}\\a.exe"},
+            {"[UninstallRun]", "Filename: {app}\\u.exe"},
+            {"[Languages]", "Name: en; MessagesFile: compiler:Default.isl"},
+            {"[Messages]", "ButtonNext=Next"},
+            {"[CustomMessages]", "en.Greeting=Hi"},
+            {"[Sarvel_PreCompile]", "Name: pre.exe"},
+            {"[Sarvel_PostCompile]", "Name: post.exe"},
+        };
+        for (const auto &[section, line] : rows)
+            QTest::newRow(qPrintable(section)) << section << line;
+    }
+
+    void preprocessorLineInEverySection()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, entryLine);
+        const QStringList preprocessorLines{"#define Entry ; " + entryLine, "  \t# " + entryLine,
+                                            "#emit \"" + entryLine + "\""};
+        TInnoScript S;
+        S.SetText(section + "\n" + entryLine + "\n" + preprocessorLines.join(u'\n') + "\n");
+        const QString before = Lines(S);
+        TInnoSectionList *L = S.ListForSection(section);
+        QVERIFY(L);
+        L->Refresh();
+        QCOMPARE(L->Count(), 1);
+        QCOMPARE(L->Items(0)->Line(), 1);
+        for (int I = 2; I < 2 + preprocessorLines.size(); ++I)
+            QCOMPARE(S.Script().Objects(I), nullptr);
+        // Nor are they taken for entries when pasted.
+        for (const QString &Line : preprocessorLines)
+            QVERIFY2(!L->LineTest(Line), qPrintable(Line));
+        QCOMPARE(Lines(S), before);
     }
 
     void lineTests()

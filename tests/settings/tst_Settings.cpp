@@ -272,6 +272,9 @@ void TestSettings::directivesWithBlanks_data()
     QTest::newRow("indented under #if keeps its indentation")
         << Lines("#if X\n  AppVersion=1.0\n#endif\n") << "AppVersion" << "1.0" << "2.0"
         << Lines("#if X\n  AppVersion=2.0\n#endif\n");
+    QTest::newRow("preprocessor lines are no directives")
+        << Lines("#if Ver >= EncodeVer(6,1,1)\n#define AppVersion=9\nAppVersion=1\n#endif\n") << "AppVersion" << "1" << "2"
+        << Lines("#if Ver >= EncodeVer(6,1,1)\n#define AppVersion=9\nAppVersion=2\n#endif\n");
     QTest::newRow("tab before the name, blanks around the value")
         << Lines("\tAppName =  My App \n") << "AppName" << "My App" << "Other" << Lines("\tAppName=Other\n");
     QTest::newRow("check box") << Lines(" SolidCompression = yes\n") << "SolidCompression" << "checked" << "unchecked"
