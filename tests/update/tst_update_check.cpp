@@ -352,16 +352,20 @@ void TestUpdateCheck::transfersAreBounded_data()
     QTest::addColumn<QString>("message");
     // A server that streamed without end filled the memory or the disk; one that
     // sent a byte a second was never given up.
+    // The deadline: short where it is the limit under test, generous where the size
+    // limit must come first even on a loaded machine (the handshake alone can take a second).
+    QTest::addColumn<int>("deadlineMs");
     QTest::newRow("endless version answer") << int(TTestResponse::Flood) << QString() << TOutcome::NetworkError
-                                            << QStringLiteral("超过了上限");
+                                            << QStringLiteral("超过了上限") << 15000;
     QTest::newRow("version answer trickles") << int(TTestResponse::Trickle) << QString() << TOutcome::NetworkError
-                                             << QStringLiteral("秒内没有传完数据");
+                                             << QStringLiteral("秒内没有传完数据") << 1500;
     QTest::newRow("endless download") << int(TTestResponse::Normal) << QStringLiteral("/files/flood.exe")
-                                      << TOutcome::DownloadFailed << QStringLiteral("超过了上限");
+                                      << TOutcome::DownloadFailed << QStringLiteral("超过了上限") << 15000;
     QTest::newRow("download trickles") << int(TTestResponse::Normal) << QStringLiteral("/files/trickle.exe")
-                                       << TOutcome::DownloadFailed << QStringLiteral("秒内没有传完数据");
+                                       << TOutcome::DownloadFailed << QStringLiteral("秒内没有传完数据") << 1500;
     QTest::newRow("download announced over the limit") << int(TTestResponse::Normal) << QStringLiteral("/files/huge.exe")
-                                                       << TOutcome::DownloadFailed << QStringLiteral("服务器说明的大小");
+                                                       << TOutcome::DownloadFailed << QStringLiteral("服务器说明的大小")
+                                                       << 15000;
 }
 
 void TestUpdateCheck::transfersAreBounded()
@@ -370,6 +374,7 @@ void TestUpdateCheck::transfersAreBounded()
     QFETCH(QString, download);
     QFETCH(TOutcome, outcome);
     QFETCH(QString, message);
+    QFETCH(int, deadlineMs);
     FServer.Routes["/files/flood.exe"] = {200, QByteArray(64 * 1024, 'f'), TTestResponse::Flood};
     FServer.Routes["/files/trickle.exe"] = {200, FInstaller, TTestResponse::Trickle};
     FServer.Routes["/files/huge.exe"] = {200, QByteArray(3 << 20, 'h'), TTestResponse::Trickle};
@@ -382,8 +387,8 @@ void TestUpdateCheck::transfersAreBounded()
     QString windowFailure;
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(Check(host, FPreferences, &windowFailure, false, 1500), outcome);
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(Check(host, FPreferences, &windowFailure, false, deadlineMs), outcome);
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
     const QString said = host.Messages.join(u'\n') + windowFailure;
     QVERIFY2(said.contains(message), qPrintable(said));
     QVERIFY(host.Started.isEmpty());
