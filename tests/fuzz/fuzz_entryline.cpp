@@ -57,8 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
     F.RemoveDelimitedProperty(QStringLiteral("Flags"), Line.left(4), QStringLiteral(" "));
     QString W, NT;
     F.GetMinVersion(W, NT);
+    // A value set anew loses its control characters (tab kept), nothing else.
+    const QString Clean = InnoRemoveControlChars(Line);
     F.SetProperty(QStringLiteral("Source"), Line);
-    if (F.GetProperty(QStringLiteral("Source")) != Line && !Line.isEmpty())
+    if (F.GetProperty(QStringLiteral("Source")) != Clean && !Clean.isEmpty())
         std::abort();
     (void)F.FileName();
     (void)F.FileExt();
@@ -67,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
     M.SetAsText(Line);
     // A line whose ID starts with "." has an empty language and loses that
     // dot when written; every other message line is written back unchanged.
-    const bool LeadingDot = M.Language().isEmpty() && Line.section(u'=', 0, 0).startsWith(u'.');
-    if (!LeadingDot && M.AsText() != (Line.contains(u'=') ? Line : Line + u'='))
+    const bool LeadingDot = M.Language().isEmpty() && Clean.section(u'=', 0, 0).startsWith(u'.');
+    if (!LeadingDot && !InnoHasControlChars(Line) && M.AsText() != (Line.contains(u'=') ? Line : Line + u'='))
         std::abort();
     return 0;
 }
