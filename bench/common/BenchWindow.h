@@ -25,14 +25,20 @@ public:
     void Warning(QWidget *, const QString &) override {}
 };
 
-// Writes a generated script of ALines lines to APath; false (said) when it cannot.
-inline bool WriteScript(const QString &APath, int ALines)
+// Writes AScript to APath; false (said) when it cannot.
+inline bool WriteBytes(const QString &APath, const QByteArray &AScript)
 {
     QFile f(APath);
-    if (f.open(QIODevice::WriteOnly) && f.write(MakeScript(ALines)) >= 0)
+    if (f.open(QIODevice::WriteOnly) && f.write(AScript) == AScript.size())
         return true;
     std::printf("cannot write %s\n", qPrintable(APath));
     return false;
+}
+
+// Writes a generated script of ALines lines to APath; false (said) when it cannot.
+inline bool WriteScript(const QString &APath, int ALines)
+{
+    return WriteBytes(APath, MakeScript(ALines));
 }
 
 } // namespace SarvelBench

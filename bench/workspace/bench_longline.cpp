@@ -71,13 +71,8 @@ int main(int argc, char *argv[])
     const int megabytes = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 1;
     const QByteArray script = LongLineScript(megabytes);
     const QString path = env.Home.filePath(QStringLiteral("longline.iss"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(script) != script.size()) {
-            std::printf("cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-    }
+    if (!SarvelBench::WriteBytes(path, script))
+        return 1;
     const int caretLine = 8;   // three lines above the long one
 
     TfrmMain window({});

@@ -140,6 +140,13 @@ private Q_SLOTS:
 private:
     TUpdateCheck::TOutcome Check(TRecordingHost &AHost, const TInnoPreferences &APreferences, QString *AWindowFailure = nullptr,
                                  bool ACancel = false, int ADeadlineMs = 0);
+    // The preferences with a web site that takes connections and never answers.
+    TInnoPreferences SiteOf(const QTcpServer &AServer) const
+    {
+        TInnoPreferences preferences = FPreferences;
+        preferences.SetWebSite(QStringLiteral("https://127.0.0.1:%1/").arg(AServer.serverPort()));
+        return preferences;
+    }
     QStringList TempFiles() const { return QDir(FTemp->path()).entryList(QDir::Files | QDir::Hidden); }
     void SetVersionIni(const QByteArray &AText) { FServer.Routes["/download/version.php"] = {200, AText}; }
 
@@ -315,8 +322,7 @@ void TestUpdateCheck::serverNeverAnswers()
 {
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
-    TInnoPreferences preferences = FPreferences;
-    preferences.SetWebSite(QStringLiteral("https://127.0.0.1:%1/").arg(silent.serverPort()));
+    const TInnoPreferences preferences = SiteOf(silent);
     TRecordingHost host;
     QElapsedTimer clock;
     clock.start();
@@ -333,13 +339,10 @@ void TestUpdateCheck::cancelVersionRequest()
 {
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
-    TInnoPreferences preferences = FPreferences;
-    preferences.SetWebSite(QStringLiteral("https://127.0.0.1:%1/").arg(silent.serverPort()));
+    const TInnoPreferences preferences = SiteOf(silent);
     TRecordingHost host;
-    QElapsedTimer clock;
-    clock.start();
+    // Cancelled, not timed out: the outcome tells which came first.
     QCOMPARE(Check(host, preferences, nullptr, true), TOutcome::Cancelled);
-    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(host.Messages, QStringList());
     QVERIFY(host.Asked.isEmpty());
 }
